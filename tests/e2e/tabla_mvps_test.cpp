@@ -1,5 +1,5 @@
 // The MVP table from the panel: a second call with another token shows the new page in the same window,
-// and closing works with and without a table open.
+// restored from minimised, and closing works with and without a table open.
 #include "escritorio.hpp"
 #include "prueba_e2e.hpp"
 
@@ -46,12 +46,18 @@ TEST_F(PruebaE2E, LaTablaDeMvpsSeReusaYSeCierra) {
   std::vector<IdDeVentana> abiertas;
   ASSERT_TRUE(esperar_que([&] { return (abiertas = tablas(pid)).size() == 1; }, 10s));
   const IdDeVentana tabla = abiertas[0];
+  EXPECT_NE(ejecutar({"xprop", "-id", std::to_string(tabla), "_NET_WM_STATE"}).salida.find("_NET_WM_STATE_ABOVE"),
+            std::string::npos)
+      << "the table is not kept on top";
+  // The user minimises it; the next call brings it back.
+  ASSERT_TRUE(minimizar(tabla));
+  ASSERT_TRUE(esperar_que([&] { return !es_visible(tabla); }, 3s));
 
   r = resultado(id, 1);
   EXPECT_EQ(paso(r, 3).value("ok", json("sin respuesta")), nullptr) << paso(r, 3).dump();
   EXPECT_TRUE(visto("/mvps/" + segundo).has_value()) << "the open table did not load the new page";
   EXPECT_EQ(tablas(pid), std::vector<IdDeVentana>{tabla}) << "a second table window appeared";
-  EXPECT_TRUE(es_visible(tabla));
+  EXPECT_TRUE(esperar_que([&] { return es_visible(tabla); }, 3s)) << "the table was not restored";
 
   r = resultado(id, 2);
   EXPECT_EQ(paso(r, 6).value("ok", json("sin respuesta")), nullptr) << paso(r, 6).dump();
