@@ -66,7 +66,7 @@ int arrancar(Plataforma& p, std::ostream& errores) {
 
   Despachador despachador(app.tareas, cuerpos_de_comandos(app));
   ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
-  Puente puente(p.shell, despachador, actualizacion);
+  Puente puente(p.shell, despachador, &actualizacion);
   p.shell.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
 
   auto estado = p.shell.ejecutar([&]() -> Hecho {

@@ -5,7 +5,7 @@
 
 namespace brevantix {
 
-Puente::Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion& actualizacion)
+Puente::Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
     : shell_(shell), despachador_(despachador), actualizacion_(actualizacion) {}
 
 void Puente::recibir(Solicitud solicitud, Responder responder) {
@@ -33,8 +33,8 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
   }
   if (buscar_comando(solicitud.comando)) {
     despachador_.despachar(solicitud, std::move(responder));
-  } else if (ComandosDeActualizacion::atiende(solicitud.comando)) {
-    actualizacion_.atender(solicitud, std::move(responder));
+  } else if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
+    actualizacion_->atender(solicitud, std::move(responder));
   } else {
     shell_.comando_integrado(solicitud, std::move(responder));
   }

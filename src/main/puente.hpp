@@ -13,7 +13,8 @@ namespace brevantix {
 
 class Puente {
  public:
-  Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion& actualizacion);
+  // Without `actualizacion` (tests of the shell alone), the updater's names reach the shell's built-ins.
+  Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
 
   // On the UI thread.
   void recibir(Solicitud solicitud, Responder responder);
@@ -25,7 +26,7 @@ class Puente {
 
   Shell& shell_;
   Despachador& despachador_;
-  ComandosDeActualizacion& actualizacion_;
+  ComandosDeActualizacion* actualizacion_;
   bool abierto_ = false;
   std::deque<std::pair<Solicitud, Responder>> en_espera_;
 };
