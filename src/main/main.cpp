@@ -18,7 +18,6 @@
 #include "plataforma/linux/llavero_secret.hpp"
 #include "plataforma/linux/procesos_linux.hpp"
 #include "plataforma/linux/reinicio_linux.hpp"
-#include "plataforma/linux/servicios_pendientes.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
 #include "plataforma/linux/sistema_linux.hpp"
 

@@ -1,7 +1,6 @@
 #pragma once
 // The output window's remembered place, kept in "salida.json" in the application data directory.
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -72,3 +72,35 @@ TEST_F(PruebaE2E, UnAtajoPulsadoDisparaElEfectoEnElServidorYAvisaALaPagina) {
 
 }  // namespace
 }  // namespace brevantix::e2e
+
+namespace brevantix::e2e {
+namespace {
+
+TEST_F(PruebaE2E, TrasReiniciarLosAtajosGuardadosFuncionanAntesDeQueElPanelEnvieNada) {
+  const auto configura = guion({
+      {{"invocar", "configurar_atajos"},
+       {"args",
+        {{"lista", {{{"atajo", "Control+Alt+KeyR"}, {"efectoId", "reiniciado"}, {"nombre", "Tras reiniciar"}}}},
+         {"token", std::string(demo::token_demo)},
+         {"baseUrl", servidor().origen_panel()}}}},
+      {{"informar", true}},
+  });
+  Proceso& primero = arrancar(configura);
+  ASSERT_TRUE(resultado(configura).is_object());
+  primero.terminar();
+  ASSERT_TRUE(primero.esperar(10s).has_value());
+
+  // The page of the second run calls nothing at all.
+  const auto nada = guion({{{"informar", true}}});
+  arrancar(nada);
+  ASSERT_TRUE(resultado(nada).is_object());
+  const std::size_t antes = servidor().bitacora().efectos().size();
+  ASSERT_EQ(ejecutar({"xdotool", "key", "ctrl+alt+r"}).estado, 0);
+  ASSERT_TRUE(esperar_que([&] { return servidor().bitacora().efectos().size() > antes; }, 10s));
+  const auto efecto = servidor().bitacora().efectos().back();
+  EXPECT_EQ(efecto.cuerpo, R"({"efectoId":"reiniciado"})");
+  EXPECT_TRUE(efecto.autorizado) << "the token came back from the keyring";
+}
+
+}  // namespace
+}  // namespace brevantix::e2e

@@ -1,5 +1,7 @@
 #include "prueba_e2e.hpp"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,16 +80,15 @@ Proceso& PruebaE2E::arrancar_otra_copia() {
 }
 
 json PruebaE2E::resultado(const std::string& id, std::size_t n, std::chrono::milliseconds espera) {
-  // Stops waiting as soon as the first copy of the program has ended: no page will report then.
+  // Stops waiting as soon as no copy of the program runs any more: no page will report then.
   const auto limite = std::chrono::steady_clock::now() + espera;
   while (std::chrono::steady_clock::now() < limite) {
     if (auto r = servidor_->guiones().esperar_resultado(id, 250ms, n)) return *r;
-    if (!procesos_.empty()) {
-      if (const auto estado = procesos_.front()->esperar(0ms)) {
-        if (auto r = servidor_->guiones().esperar_resultado(id, 0ms, n)) return *r;
-        ADD_FAILURE() << "the program ended with status " << *estado << " before script " << id << " reported";
-        return nullptr;
-      }
+    if (!procesos_.empty() && std::ranges::none_of(procesos_, [](const auto& p) { return p->vivo(); })) {
+      if (auto r = servidor_->guiones().esperar_resultado(id, 0ms, n)) return *r;
+      ADD_FAILURE() << "the program ended with status " << procesos_.back()->esperar(0ms).value_or(-1) << " before script "
+                    << id << " reported";
+      return nullptr;
     }
   }
   ADD_FAILURE() << "no report from script " << id << " within " << espera.count() << " ms";

@@ -95,5 +95,44 @@ TEST_F(PruebaE2E, TerminaConCeroAlCerrarseLaUltimaVentanaYNoAntes) {
   EXPECT_EQ(*estado, 0);
 }
 
+TEST_F(PruebaE2E, LaSalidaLlamaConElAgentePorDefectoYElProgramaSigueHastaCerrarLaUltimaVentana) {
+  const auto en_salida = guion({{{"invocar", "version_de_la_app"}}});
+  const auto id = guion({{{"invocar", "abrir_salida"},
+                          {"args", {{"url", servidor().origen_panel() + "/salida?guion=" + en_salida},
+                                    {"siempreEncima", false}}}}});
+  Proceso& programa = arrancar(id);
+  const json r = resultado(id);
+  ASSERT_TRUE(r.is_object());
+  ASSERT_EQ(paso(r, 0).value("ok", json())["abierta"], true) << paso(r, 0).dump();
+
+  // A page of the panel in the output window may call commands, with WebKit's own user agent.
+  const json s = resultado(en_salida);
+  ASSERT_TRUE(s.is_object());
+  EXPECT_EQ(paso(s, 0).value("ok", json()), "0.6.2") << paso(s, 0).dump();
+  EXPECT_EQ(s["userAgent"].get<std::string>().find("BrevantixEscritorio"), std::string::npos) << s["userAgent"];
+  EXPECT_EQ(s["agenteVisto"].get<std::string>().find("BrevantixEscritorio"), std::string::npos) << s["agenteVisto"];
+
+  const auto principal = esperar_ventana(programa.pid(), titulo_principal, 20s);
+  ASSERT_TRUE(principal.has_value());
+  std::optional<IdDeVentana> salida;
+  ASSERT_TRUE(esperar_que(
+      [&] {
+        for (const IdDeVentana v : ventanas_del_proceso(programa.pid(), true)) {
+          if (titulo_de(v).starts_with("Brevantix Salida ")) salida = v;
+        }
+        return salida.has_value();
+      },
+      20s));
+
+  ASSERT_TRUE(cerrar(*principal));
+  EXPECT_FALSE(programa.esperar(2s).has_value()) << "ended while the output window was open";
+  EXPECT_TRUE(es_visible(*salida));
+
+  ASSERT_TRUE(cerrar(*salida));
+  const auto estado = programa.esperar(15s);
+  ASSERT_TRUE(estado.has_value()) << "still running after its last window closed";
+  EXPECT_EQ(*estado, 0);
+}
+
 }  // namespace
 }  // namespace brevantix::e2e

@@ -6,7 +6,8 @@ namespace brevantix::linux_gtk {
 namespace {
 
 // Main world. Built-ins are taken before any page script runs, so later changes to them by the page do
-// not reroute its calls. Arguments and replies cross as JSON text: only strings pass between worlds.
+// not reroute its calls. Requests and replies cross as strings, the only values that pass between worlds
+// unchanged; the framing is positional so that nothing large is escaped or parsed twice.
 constexpr const char* guion_del_mundo_principal = R"JS((function () {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, 'brevantix')) return;
@@ -19,13 +20,15 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
   const oyentes = new Mapa();
   let siguiente = 1;
 
+  // A reply is "<id>:v<JSON value>" or "<id>:e<failure text>".
   escuchar.call(w, 'brevantix:respuesta', function (e) {
-    let r;
-    try { r = deJson(e.detail); } catch (_) { return; }
-    const p = pendientes.get(r.id);
+    const d = Texto(e.detail), dos = d.indexOf(':');
+    const id = +d.slice(0, dos), p = pendientes.get(id);
     if (!p) return;
-    pendientes.delete(r.id);
-    if (r.ok) p.resolver(r.valor); else p.rechazar(r.error);
+    pendientes.delete(id);
+    const resto = d.slice(dos + 2);
+    if (d[dos + 1] !== 'v') { p.rechazar(resto); return; }
+    try { p.resolver(deJson(resto)); } catch (error) { p.rechazar(Texto(error)); }
   });
 
   escuchar.call(w, 'brevantix:evento', function (e) {
@@ -44,10 +47,10 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
       try { texto = argumentos === undefined ? '{}' : aJson(argumentos); }
       catch (error) { rechazar(Texto(error)); return; }
       if (texto === undefined) texto = '{}';
-      const id = siguiente++;
+      const id = siguiente++, nombre = Texto(comando);
       pendientes.set(id, { resolver, rechazar });
-      despachar.call(w, new Evento('brevantix:solicitud',
-        { detail: aJson({ id: id, comando: Texto(comando), argumentos: texto }) }));
+      // "<id>:<name length>:<name><arguments>": nothing to escape, whatever the name holds.
+      despachar.call(w, new Evento('brevantix:solicitud', { detail: id + ':' + nombre.length + ':' + nombre + texto }));
     });
   }
 
@@ -74,32 +77,26 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
     window.dispatchEvent(new CustomEvent('brevantix:respuesta', { detail: texto }));
   }
   window.addEventListener('brevantix:solicitud', function (e) {
-    let s;
-    try { s = JSON.parse(e.detail); } catch (_) { return; }
-    if (typeof s !== 'object' || s === null) return;
-    const id = Number(s.id);
-    const peticion = { comando: String(s.comando), argumentos: String(s.argumentos), origen: location.origin };
+    const d = String(e.detail), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
+    const id = +d.slice(0, uno), largo = +d.slice(uno + 1, dos);
+    if (!Number.isSafeInteger(id) || !Number.isSafeInteger(largo) || largo < 0 || dos + 1 + largo > d.length) return;
+    // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
+    const peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
     canal.postMessage(peticion).then(function (valor) {
-      if (typeof valor === 'string') responder('{"id":' + id + ',"ok":true,"valor":' + valor + '}');
-      else responder(JSON.stringify({ id: id, ok: false, error: 'the program did not answer' }));
+      responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
     }, function (error) {
       const texto = typeof error === 'string' ? error
         : (error && error.message !== undefined ? String(error.message) : String(error));
-      responder(JSON.stringify({ id: id, ok: false, error: texto }));
+      responder(id + ':e' + texto);
     });
   });
 })();)JS";
 
-std::optional<std::string> propiedad_de_texto(JSCValue* objeto, const char* nombre) {
-  JSCValue* v = jsc_value_object_get_property(objeto, nombre);
-  std::optional<std::string> texto;
-  if (v && jsc_value_is_string(v)) {
-    char* t = jsc_value_to_string(v);
-    texto = std::string(t);
-    g_free(t);
-  }
-  if (v) g_object_unref(v);
-  return texto;
+JSCContext* contexto_de_respuestas() {
+  // One script context of the program's own, made on the UI thread at the first reply and kept for the
+  // life of the process: destroying a JavaScriptCore VM buys nothing at exit.
+  static JSCContext* const contexto = jsc_context_new();
+  return contexto;
 }
 
 // The reply object answers on the UI thread only, and only once.
@@ -120,11 +117,11 @@ class RespuestaRetenida {
   RespuestaRetenida(const RespuestaRetenida&) = delete;
   RespuestaRetenida& operator=(const RespuestaRetenida&) = delete;
 
-  void contestar(const Respuesta& r, JSCContext* js) {
+  void contestar(const Respuesta& r) {
     if (!respuesta_) return;
     if (r) {
       const std::string texto = a_texto_json(*r);
-      JSCValue* valor = jsc_value_new_string(js, texto.c_str());
+      JSCValue* valor = jsc_value_new_string(contexto_de_respuestas(), texto.c_str());
       webkit_script_message_reply_return_value(respuesta_, valor);
       g_object_unref(valor);
     } else {
@@ -157,28 +154,37 @@ void instalar_puente(WebKitUserContentManager* contenido) {
 }
 
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
-  if (!mensaje || !jsc_value_is_object(mensaje)) return std::nullopt;
-  auto comando = propiedad_de_texto(mensaje, "comando");
-  auto argumentos = propiedad_de_texto(mensaje, "argumentos");
-  auto origen = propiedad_de_texto(mensaje, "origen");
-  if (!comando || !argumentos || !origen) return std::nullopt;
-  return PeticionDePagina{std::move(*comando), std::move(*argumentos), std::move(*origen)};
+  if (!mensaje || !jsc_value_is_string(mensaje)) return std::nullopt;
+  char* crudo = jsc_value_to_string(mensaje);
+  std::string texto(crudo);
+  g_free(crudo);
+  return partir_peticion(texto);
 }
 
-ContextoJs::ContextoJs() : contexto_(jsc_context_new()) {}
-ContextoJs::~ContextoJs() { g_object_unref(contexto_); }
+std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
+  const auto salto = texto.find('\n');
+  if (salto == std::string_view::npos || salto + 1 >= texto.size() || texto[salto + 1] != '"') return std::nullopt;
+  // The name is a JSON string literal: it ends at the first quote that no backslash escapes.
+  std::size_t fin = salto + 2;
+  while (fin < texto.size() && texto[fin] != '"') fin += texto[fin] == '\\' ? 2 : 1;
+  if (fin >= texto.size()) return std::nullopt;
+  auto nombre = analizar_json(texto.substr(salto + 1, fin - salto));
+  if (!nombre || !nombre->is_string()) return std::nullopt;
+  return PeticionDePagina{nombre->get<std::string>(), std::string(texto.substr(fin + 1)),
+                          std::string(texto.substr(0, salto))};
+}
 
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola,
-                        std::shared_ptr<ContextoJs> js) {
+
+Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
   auto retenida = std::make_shared<RespuestaRetenida>(respuesta, cola);
   auto usada = std::make_shared<std::atomic<bool>>(false);
-  return [retenida, usada, cola, js](Respuesta r) {
+  return [retenida, usada, cola](Respuesta r) {
     if (usada->exchange(true)) return;
     if (cola->en_hilo_ui()) {
-      retenida->contestar(r, js->get());
+      retenida->contestar(r);
       return;
     }
-    cola->publicar([retenida, js, r = std::move(r)] { retenida->contestar(r, js->get()); });
+    cola->publicar([retenida, r = std::move(r)] { retenida->contestar(r); });
   };
 }
 

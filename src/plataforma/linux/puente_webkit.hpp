@@ -30,24 +30,12 @@ struct PeticionDePagina {
   std::string origen;
 };
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
-
-// The UI process's own script context, in which reply values are made. UI thread only.
-class ContextoJs {
- public:
-  ContextoJs();
-  ~ContextoJs();
-  ContextoJs(const ContextoJs&) = delete;
-  ContextoJs& operator=(const ContextoJs&) = delete;
-  JSCContext* get() const { return contexto_; }
-
- private:
-  JSCContext* contexto_;
-};
+// The message's text: "<origin>\n<name as a JSON string><arguments>".
+std::optional<PeticionDePagina> partir_peticion(std::string_view texto);
 
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola,
-                        std::shared_ptr<ContextoJs> js);
+Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
 
 // The script, run in the isolated world, that hands an event to the page when the document is still one
 // of `origenes` (the origins whose documents asked for it).

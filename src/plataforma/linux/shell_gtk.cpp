@@ -32,7 +32,6 @@ Hecho ShellGtk::iniciar() {
   auto contexto = crear_contexto_web(ajustes_);
   if (!contexto) return fallo(contexto.error());
   contexto_ = *contexto;
-  js_ = std::make_shared<ContextoJs>();
   return {};
 }
 
@@ -119,7 +118,7 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
     webkit_script_message_reply_return_error_message(respuesta, "malformed bridge request");
     return;
   }
-  Responder responder = responder_por(respuesta, cola_, js_);
+  Responder responder = responder_por(respuesta, cola_);
   if (!manejador_) {
     responder(fallo("Command " + peticion->comando + " not allowed by ACL"));
     return;

@@ -57,7 +57,6 @@ class ShellGtk final : public Shell {
   AjustesDelShell ajustes_;
   std::shared_ptr<ColaDeUi> cola_;
   WebKitWebContext* contexto_ = nullptr;
-  std::shared_ptr<ContextoJs> js_;
   ManejadorDeSolicitudes manejador_;
   OyentesDeEventos oyentes_;  // UI thread only
   GMainLoop* bucle_ = nullptr;

@@ -50,6 +50,7 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     r.csp = respuesta.headers.get('content-security-policy');
     r.cuerpo = await respuesta.text();
     r.otra = (await fetch('/otra.html')).status;
+    await informar('raro:1:ñ\n', { texto: 'a:b\u2028"ñ' });
     await informar('resultado', r);
   )JS");
   escena.fijar_pagina_local(pagina);
@@ -88,12 +89,17 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     // Read before the maximise toggle took effect.
     EXPECT_TRUE(r["window.outerPosition"].contains("x") && r["window.outerPosition"].contains("y"));
     EXPECT_EQ(r["mayusculas"], "Command VERSION_DE_LA_APP not allowed by ACL");
-    EXPECT_EQ(r["noHecho"], "Command updater.check not found");
+    // The updater answers too; with no endpoint configured here it refuses to ask anything.
+    EXPECT_EQ(r["noHecho"], "the update endpoint is not https: ");
     EXPECT_EQ(r["sinEvento"],
               "invalid args `event` for command `event.listen`: command event.listen missing required key event");
     EXPECT_EQ(r["csp"], escena.politica());
     EXPECT_EQ(r["cuerpo"], pagina);
     EXPECT_EQ(r["otra"], 404);
+    // Names and arguments cross the bridge exactly, whatever characters they hold.
+    auto raro = escena.esperar("prueba.raro:1:ñ\n");
+    ASSERT_TRUE(raro);
+    EXPECT_EQ(raro->argumentos, (Json{{"texto", "a:b\u2028\"ñ"}}));
   });
   EXPECT_EQ(estado, 0);
 }
@@ -108,8 +114,9 @@ TEST(PuenteWebkit, OtroOrigenSeRechazaYNoPuedeFalsificarElSuyo) {
     try { await brevantix.listen('prueba:x', () => {}); r.escuchar = 'resolved'; } catch (e) { r.escuchar = e; }
     try { Object.defineProperty(location, 'origin', { get: () => 'brevantix://localhost' }); r.redefinido = 'yes'; }
     catch (e) { r.redefinido = 'no'; }
-    window.dispatchEvent(new CustomEvent('brevantix:solicitud', { detail: JSON.stringify(
-      { id: 99, comando: 'prueba.forjada', argumentos: '{}', origen: 'brevantix://localhost' }) }));
+    // A request event written by the page itself, claiming another origin in every way it could.
+    window.dispatchEvent(new CustomEvent('brevantix:solicitud',
+      { detail: '99:14:prueba.forjada{"origen":"brevantix://localhost"}' }));
     r.webkit = typeof window.webkit;
     await informar('resultado', r);
   )JS"));
@@ -142,8 +149,7 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
     r.webkit = typeof window.webkit;
     try { parent.brevantix.invoke('prueba.intrusa', {}); r.padre = 'called'; } catch (e) { r.padre = e.name; }
     try {
-      parent.dispatchEvent(new CustomEvent('brevantix:solicitud', { detail: JSON.stringify(
-        { id: 1, comando: 'prueba.intrusa', argumentos: '{}' }) }));
+      parent.dispatchEvent(new CustomEvent('brevantix:solicitud', { detail: '1:14:prueba.intrusa{}' }));
       r.despacho = 'dispatched';
     } catch (e) { r.despacho = e.name; }
     fetch('/informe?n=marco', { method: 'POST', body: JSON.stringify(r) });

@@ -81,11 +81,14 @@ class Minisign : public ::testing::Test {
 TEST_F(Minisign, LeeLaClavePublica) {
   const auto c = leer_clave_minisign(propia_.publica_base64);
   ASSERT_TRUE(c) << c.error();
-  // The key id the CLI prints in the comment is the id bytes in reverse, in hex.
+  // The key id the CLI prints in the comment is the id bytes read as a little-endian number, in hex
+  // without leading zeros.
   const auto comentario = lineas(dobles::leer_todo(propia_.publica))[0];
+  unsigned long long id = 0;
+  for (int i = 7; i >= 0; --i) id = id << 8 | c->id[i];
   char hex[17];
-  for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02X", c->id[7 - i]);
-  EXPECT_TRUE(comentario.ends_with(hex)) << comentario;
+  std::snprintf(hex, sizeof hex, "%llX", id);
+  EXPECT_TRUE(comentario.ends_with(std::string(" ") + hex)) << comentario;
 
   const std::string texto = "the update key is not a minisign public key";
   const std::vector<std::pair<std::string, std::string>> malas = {
