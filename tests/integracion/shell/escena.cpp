@@ -56,7 +56,7 @@ void Escena::fijar_cuerpos(CuerposDeComandos cuerpos) {
   despachador_ = std::make_unique<Despachador>(tareas_, std::move(cuerpos));
   actualizador_ = std::make_unique<actualizador::Actualizador>(actualizador::AjustesDelActualizador{}, descargador_, instalador_);
   actualizacion_ = std::make_unique<ComandosDeActualizacion>(*actualizador_, reinicio_, *shell_, tareas_);
-  puente_ = std::make_unique<Puente>(*shell_, *despachador_, *actualizacion_);
+  puente_ = std::make_unique<Puente>(*shell_, *despachador_, actualizacion_.get());
 }
 
 std::shared_ptr<Ventana> Escena::abrir(const std::string& etiqueta, const std::string& direccion,
