@@ -1,5 +1,7 @@
 // brevantix-demo: serves the demo panel until SIGINT or SIGTERM.
-//   brevantix-demo [--puerto P]     (default: the port this build was configured with)
+//   brevantix-demo [--puerto P] [--actualizacion CARPETA [--version-nueva V]]
+// P defaults to the port this build was configured with. With --actualizacion the update endpoint offers
+// CARPETA/brevantix, signed by CARPETA/brevantix.minisig, as version V (0.6.3 by default).
 #include <signal.h>
 
 #include <cstdio>
@@ -15,6 +17,8 @@
 int main(int argc, char** argv) {
   using namespace brevantix::demo;
   AjustesDelServidor ajustes;
+  std::string carpeta_de_actualizacion;
+  std::string version_nueva = "0.6.3";
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--puerto" && i + 1 < argc) {
@@ -24,8 +28,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       ajustes.puerto = static_cast<std::uint16_t>(p);
+    } else if (a == "--actualizacion" && i + 1 < argc) {
+      carpeta_de_actualizacion = argv[++i];
+    } else if (a == "--version-nueva" && i + 1 < argc) {
+      version_nueva = argv[++i];
     } else {
-      std::cerr << "usage: brevantix-demo [--puerto P]\n";
+      std::cerr << "usage: brevantix-demo [--puerto P] [--actualizacion CARPETA [--version-nueva V]]\n";
       return 2;
     }
   }
@@ -49,6 +57,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& s = **servidor;
+  if (!carpeta_de_actualizacion.empty()) {
+    auto oferta = leer_oferta(carpeta_de_actualizacion, version_nueva);
+    if (!oferta) {
+      std::cerr << "brevantix-demo: " << oferta.error() << "\n";
+      return 1;
+    }
+    s.ofrecer_actualizacion(std::move(*oferta));
+  }
   {
     std::lock_guard l(salida);
     std::cout << "Panel de demostración en " << s.origen_panel() << "/ (alterno " << s.origen_alterno()

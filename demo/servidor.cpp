@@ -21,6 +21,8 @@ struct ServidorDemo::Estado {
   std::condition_variable fin;
   bool detenido = false;
   ManejadorDeActualizacion actualizacion;
+  std::shared_ptr<const OfertaDeActualizacion> oferta;
+  bool oferta_descargada = false;
 
   std::unique_ptr<httplib::SSLServer> panel;
   std::unique_ptr<httplib::SSLServer> otro_puerto;
@@ -179,6 +181,22 @@ void instalar_rutas(httplib::Server& s, Estado& e, const std::string& oyente) {
           if (!r.cuerpo.empty()) res.set_content(r.cuerpo, r.tipo);
         });
 
+  s.Get(ruta_del_archivo_de_actualizacion, [&e](const httplib::Request&, httplib::Response& res) {
+    std::shared_ptr<const OfertaDeActualizacion> oferta;
+    {
+      std::lock_guard l(e.mutex);
+      oferta = e.oferta;
+      if (oferta) e.oferta_descargada = true;
+    }
+    if (!oferta) {
+      res.status = 404;
+      return;
+    }
+    e.registrar("actualización " + oferta->version + " descargada (" + std::to_string(oferta->archivo.size()) + " bytes)");
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(oferta->archivo, "application/octet-stream");
+  });
+
   s.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
 
   s.set_logger([&e, oyente](const httplib::Request& req, const httplib::Response& res) {
@@ -264,6 +282,25 @@ Bitacora& ServidorDemo::bitacora() { return estado_->bitacora; }
 void ServidorDemo::fijar_actualizacion(ManejadorDeActualizacion manejador) {
   std::lock_guard l(estado_->mutex);
   estado_->actualizacion = std::move(manejador);
+}
+
+void ServidorDemo::ofrecer_actualizacion(OfertaDeActualizacion oferta) {
+  auto compartida = std::make_shared<const OfertaDeActualizacion>(std::move(oferta));
+  const std::string url = origen_panel() + ruta_del_archivo_de_actualizacion;
+  Estado* e = estado_.get();
+  std::lock_guard l(estado_->mutex);
+  estado_->oferta = compartida;
+  estado_->oferta_descargada = false;
+  estado_->actualizacion = [e, compartida, url](const ConsultaDeActualizacion& c) {
+    bool descargada = false;
+    {
+      std::lock_guard l(e->mutex);
+      descargada = e->oferta_descargada;
+    }
+    if (descargada) return RespuestaDeActualizacion{};
+    e->registrar("actualización " + compartida->version + " ofrecida a " + c.target + "-" + c.arch + " " + c.version);
+    return RespuestaDeActualizacion{200, json_de_la_oferta(*compartida, c.target + "-" + c.arch, url)};
+  };
 }
 
 std::uint16_t ServidorDemo::puerto() const { return estado_->ajustes.puerto; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo/actualizacion.hpp"
 #include "demo/bitacora.hpp"
 #include "demo/certificado.hpp"
 #include "demo/guiones.hpp"
@@ -48,6 +49,9 @@ class ServidorDemo {
   Bitacora& bitacora();
   // Answers the update endpoint; 204 (no update) until set.
   void fijar_actualizacion(ManejadorDeActualizacion manejador);
+  // Offers this signed build (file at ruta_del_archivo_de_actualizacion) until it has been downloaded once;
+  // 204 afterwards.
+  void ofrecer_actualizacion(OfertaDeActualizacion oferta);
 
   std::uint16_t puerto() const;
   std::string origen_panel() const;        // https://127.0.0.1:P

@@ -372,6 +372,76 @@
   setInterval(sondearEfectos, 2000);
   sondearEfectos();
 
+  // ---- update: check, download with progress, install, restart ----
+  const actBuscar = document.getElementById("act-buscar");
+  const actInstalar = document.getElementById("act-instalar");
+  const actReiniciar = document.getElementById("act-reiniciar");
+  const actProgreso = document.getElementById("act-progreso");
+  const actEstado = document.getElementById("act-estado");
+  function estadoDeActualizacion(texto, clase) {
+    actEstado.textContent = texto;
+    actEstado.className = "pequeno " + (clase || "suave");
+  }
+  function megas(bytes) { return (bytes / 1048576).toFixed(1) + " MiB"; }
+  let recibidos = 0, total = null;
+  async function escucharProgreso() {
+    if (!puente) return;
+    try {
+      // Sent to this page only, while a download runs; the log would drown in one line per chunk.
+      await puente.listen("updater:progress", (e) => {
+        const p = e.payload || {};
+        if (p.event === "Started") {
+          recibidos = 0;
+          total = p.contentLength;
+          actProgreso.hidden = false;
+          // Without a length the bar just shows that something is arriving.
+          if (total) { actProgreso.max = total; actProgreso.value = 0; } else { actProgreso.removeAttribute("value"); }
+          anotar("evento", "⚡ updater:progress", bonito(p));
+        } else if (p.event === "Progress") {
+          recibidos += p.chunkLength;
+          if (total) actProgreso.value = recibidos;
+          estadoDeActualizacion("Descargando… " + megas(recibidos) + (total ? " de " + megas(total) : ""));
+        } else if (p.event === "Finished") {
+          actProgreso.value = actProgreso.max;
+          estadoDeActualizacion("Descargada (" + megas(recibidos) + "). Comprobando la firma e instalando…");
+          anotar("evento", "⚡ updater:progress", bonito(p) + "\n" + recibidos + " bytes en total");
+        }
+      });
+    } catch (e) {
+      estadoDeActualizacion("No se pudo escuchar el progreso: " + textoDeError(e), "mal");
+    }
+  }
+  actBuscar.addEventListener("click", async () => {
+    actBuscar.disabled = true;
+    actInstalar.disabled = true;
+    estadoDeActualizacion("Buscando…");
+    const r = await llamar("updater.check", {});
+    actBuscar.disabled = false;
+    if (!r.ok) { estadoDeActualizacion(r.error, "mal"); return; }
+    if (r.valor === null) { estadoDeActualizacion("No hay ninguna versión nueva.", "bien"); return; }
+    estadoDeActualizacion("Versión " + r.valor.version + " disponible (tienes la " + r.valor.currentVersion + ")" +
+      (r.valor.body ? ": " + r.valor.body : "."), "bien");
+    actInstalar.disabled = false;
+  });
+  actInstalar.addEventListener("click", async () => {
+    actInstalar.disabled = true;
+    actBuscar.disabled = true;
+    actProgreso.hidden = false;
+    actProgreso.value = 0;
+    estadoDeActualizacion("Descargando…");
+    const r = await llamar("updater.downloadAndInstall", {});
+    actBuscar.disabled = false;
+    if (!r.ok) { estadoDeActualizacion(r.error, "mal"); return; }
+    estadoDeActualizacion("Firma correcta; actualización instalada. Reinicia para usarla.", "bien");
+    actReiniciar.disabled = false;
+  });
+  actReiniciar.addEventListener("click", () => {
+    actReiniciar.disabled = true;
+    estadoDeActualizacion("Reiniciando…");
+    // No answer comes: the program ends and starts again, and this page with it.
+    if (puente) puente.invoke("process.restart", {}).catch(() => {});
+  });
+
   // ---- header and start ----
   const escritorio = navigator.userAgent.includes("BrevantixEscritorio/1.0");
   document.getElementById("ficha-origen").textContent = ORIGEN;
@@ -385,6 +455,7 @@
 
   (async () => {
     for (const e of ["atajo:disparado", "atajo:fallo", "demo:aviso"]) await escuchar(e);
+    await escucharProgreso();
     const fichaVersion = document.getElementById("ficha-version");
     let version = null;
     if (puente) {

@@ -46,6 +46,7 @@ void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
   const std::string& c = s.comando;
   if (c == config::comando_de_reinicio) {
     // No answer: the page goes away with the program.
+    sin_respuesta_.push_back(std::move(responder));
     reinicio_.pedir();
     shell_.salir();
     return;

@@ -5,6 +5,7 @@
 // events {event: "Started", contentLength}, {event: "Progress", chunkLength}, {event: "Finished"}.
 
 #include <string_view>
+#include <vector>
 
 #include "actualizador/actualizador.hpp"
 #include "plataforma/reinicio.hpp"
@@ -30,6 +31,9 @@ class ComandosDeActualizacion {
   Reinicio& reinicio_;
   Shell& shell_;
   Tareas& tareas_;
+  // The restart's callers: held unanswered until the program has ended, so that no page hears "no answer"
+  // and carries on while the windows close. UI thread only.
+  std::vector<Responder> sin_respuesta_;
 };
 
 // {currentVersion, version, date, body, rawJson}

@@ -75,7 +75,7 @@ Proceso& PruebaE2E::arrancar_otra_copia() {
     entorno.push_back(std::string(nombre) + "=" + ruta.string());
   }
   const std::string nombre = "brevantix-" + std::to_string(procesos_.size());
-  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{BREVANTIX_PROGRAMA}, entorno, carpeta_, nombre));
+  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, entorno, carpeta_, nombre));
   return *procesos_.back();
 }
 

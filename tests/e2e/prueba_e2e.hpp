@@ -37,6 +37,8 @@ class PruebaE2E : public ::testing::Test {
   Proceso& arrancar(const std::string& guion_raiz);
   // Starts one more copy of the program, as a user starting it again would.
   Proceso& arrancar_otra_copia();
+  // The program every copy starts from; a test may point it at a copy it owns.
+  std::filesystem::path programa_ = BREVANTIX_PROGRAMA;
   // Environment entries ("NAME=value") added for every copy started from now on.
   std::vector<std::string> entorno_extra_;
   // The n-th report of the script, waiting for it; a failure (and null) when none came.
