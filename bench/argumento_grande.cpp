@@ -28,13 +28,17 @@ constexpr const char* pagina = R"(<!doctype html><meta charset=utf-8><script>
   const n = 50 * 1024 * 1024;
   const contenido = new Array(n);
   for (let i = 0; i < n; i++) contenido[i] = i & 255;
+  const s0 = performance.now();
+  JSON.stringify({ nombre: 'informe.pdf', contenido });
+  const serializar = performance.now() - s0;
   await brevantix.invoke('bench.listo');
+  const inicio = Date.now();
   const t0 = performance.now();
   let nombre;
   try { nombre = await brevantix.invoke('guardar_en_descargas', { nombre: 'informe.pdf', contenido }); }
   catch (e) { nombre = 'failed: ' + e; }
   const ms = performance.now() - t0;
-  await brevantix.invoke('bench.fin', { ms, nombre });
+  await brevantix.invoke('bench.fin', { ms, nombre, serializar, inicio });
 })();
 </script>)";
 
@@ -53,9 +57,12 @@ int main() {
   }
   Tareas tareas(2, 1);
   std::size_t recibidos = 0;
+  gint64 llegada = 0, cuerpo_hecho = 0;
+  long pico_al_llegar = 0;
   CuerposDeComandos cuerpos;
   cuerpos["guardar_en_descargas"] = [&](const Argumentos& arg) -> Respuesta {
     recibidos = std::get<std::vector<std::uint8_t>>(arg[1]).size();
+    cuerpo_hecho = g_get_real_time();
     return JsonOrdenado(std::get<std::string>(arg[0]));
   };
   Despachador despachador(tareas, std::move(cuerpos));
@@ -69,13 +76,22 @@ int main() {
     }
     if (s.comando == "bench.fin") {
       const auto d = JsonOrdenado::parse(s.argumentos);
-      std::printf("50 MiB byte array as a script message: %.0f ms from call to reply (%s)\n", d["ms"].get<double>(),
-                  d["nombre"].get<std::string>().c_str());
-      std::printf("bytes received: %zu; UI process RSS before the call %.0f MiB, peak %.0f MiB\n", recibidos,
-                  antes / 1024.0, memoria_kib("VmHWM:") / 1024.0);
+      std::printf("50 MiB byte array (%s): %.0f ms from call to reply; of which the page's JSON.stringify alone "
+                  "takes %.0f ms\n",
+                  d["nombre"].get<std::string>().c_str(), d["ms"].get<double>(), d["serializar"].get<double>());
+      const double inicio_ms = d["inicio"].get<double>();
+      std::printf("call to arrival in the program %.0f ms, arrival to arguments read %.0f ms\n",
+                  llegada / 1000.0 - inicio_ms, (cuerpo_hecho - llegada) / 1000.0);
+      std::printf("bytes received: %zu; UI process RSS before the call %.0f MiB, peak %.0f MiB (%.0f MiB when the "
+                  "request reached the program)\n",
+                  recibidos, antes / 1024.0, memoria_kib("VmHWM:") / 1024.0, pico_al_llegar / 1024.0);
       r(JsonOrdenado(nullptr));
       (void)shell.ventana("main")->cerrar();
       return;
+    }
+    if (s.comando == "guardar_en_descargas") {
+      llegada = g_get_real_time();
+      pico_al_llegar = memoria_kib("VmHWM:");
     }
     puente.recibir(std::move(s), std::move(r));
   });

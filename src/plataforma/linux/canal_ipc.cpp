@@ -12,9 +12,11 @@ namespace {
 
 using Atender = std::function<void(WebKitURISchemeRequest*)>;
 
-std::string leer_cuerpo(GInputStream* flujo) {
+std::string leer_cuerpo(GInputStream* flujo, goffset largo) {
   std::string cuerpo;
   if (!flujo) return cuerpo;
+  // Sized up front: growing a string of hundreds of megabytes by doubling would hold two copies.
+  if (largo > 0) cuerpo.reserve(static_cast<std::size_t>(largo));
   char bloque[64 * 1024];
   gssize n = 0;
   while ((n = g_input_stream_read(flujo, bloque, sizeof(bloque), nullptr, nullptr)) > 0) {
@@ -88,7 +90,7 @@ Resultado<PeticionIpc> leer_peticion_ipc(WebKitURISchemeRequest* s) {
   p.comando = nombre;
   g_free(nombre);
   GInputStream* cuerpo = webkit_uri_scheme_request_get_http_body(s);
-  p.argumentos = leer_cuerpo(cuerpo);
+  p.argumentos = leer_cuerpo(cuerpo, cabeceras ? soup_message_headers_get_content_length(cabeceras) : 0);
   if (cuerpo) g_object_unref(cuerpo);
   return p;
 }

@@ -173,10 +173,11 @@ void instalar_puente(WebKitUserContentManager* contenido) {
 
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
   if (!mensaje || !jsc_value_is_string(mensaje)) return std::nullopt;
+  // Split in place: the arguments may be hundreds of megabytes, copied once into the request.
   char* crudo = jsc_value_to_string(mensaje);
-  std::string texto(crudo);
+  auto peticion = partir_peticion(crudo);
   g_free(crudo);
-  return partir_peticion(texto);
+  return peticion;
 }
 
 std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
