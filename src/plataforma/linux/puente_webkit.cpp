@@ -1,7 +1,6 @@
 #include "plataforma/linux/puente_webkit.hpp"
 
 #include <atomic>
-#include <string>
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -74,10 +73,6 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
 constexpr const char* guion_del_mundo_aislado = R"JS((function () {
   'use strict';
   const canal = window.webkit.messageHandlers.brevantix;
-  // This document's key to ipc://localhost/, known only here and to the program.
-  const ficha = Array.from(crypto.getRandomValues(new Uint8Array(16)), b => b.toString(16).padStart(2, '0')).join('');
-  window.webkit.messageHandlers.brevantixFicha.postMessage(ficha);
-  const umbral = UMBRAL_IPC;
   function responder(texto) {
     window.dispatchEvent(new CustomEvent('brevantix:respuesta', { detail: texto }));
   }
@@ -85,24 +80,15 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
     const d = String(e.detail), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
     const id = +d.slice(0, uno), largo = +d.slice(uno + 1, dos);
     if (!Number.isSafeInteger(id) || !Number.isSafeInteger(largo) || largo < 0 || dos + 1 + largo > d.length) return;
-    const nombre = d.substr(dos + 1, largo), argumentos = d.slice(dos + 1 + largo);
-    function por_mensaje() {
-      // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
-      canal.postMessage(location.origin + '\n' + JSON.stringify(nombre) + argumentos).then(function (valor) {
-        responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
-      }, function (error) {
-        const texto = typeof error === 'string' ? error
-          : (error && error.message !== undefined ? String(error.message) : String(error));
-        responder(id + ':e' + texto);
-      });
-    }
-    if (argumentos.length <= umbral) { por_mensaje(); return; }
-    // Large arguments travel as a request body, which WebKit carries far more cheaply than a message;
-    // the Origin header, which no page can set, names the sender. A fetch the page's own policy refuses
-    // never left: it goes as a message instead.
-    fetch('ipc://localhost/' + ficha + '/' + encodeURIComponent(nombre), { method: 'POST', body: argumentos })
-      .then(function (r) { return r.text().then(function (t) { responder(id + (r.ok ? ':v' : ':e') + t); }); },
-            por_mensaje);
+    // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
+    const peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
+    canal.postMessage(peticion).then(function (valor) {
+      responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
+    }, function (error) {
+      const texto = typeof error === 'string' ? error
+        : (error && error.message !== undefined ? String(error.message) : String(error));
+      responder(id + ':e' + texto);
+    });
   });
 })();)JS";
 
@@ -153,21 +139,17 @@ class RespuestaRetenida {
 }  // namespace
 
 void instalar_puente(WebKitUserContentManager* contenido) {
-  std::string aislado_fuente = guion_del_mundo_aislado;
-  aislado_fuente.replace(aislado_fuente.find("UMBRAL_IPC"), 10, std::to_string(umbral_ipc));
   WebKitUserScript* principal =
       webkit_user_script_new(guion_del_mundo_principal, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   WebKitUserScript* aislado = webkit_user_script_new_for_world(
-      aislado_fuente.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      guion_del_mundo_aislado, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       mundo_del_puente, nullptr, nullptr);
   webkit_user_content_manager_add_script(contenido, aislado);
   webkit_user_content_manager_add_script(contenido, principal);
   webkit_user_script_unref(aislado);
   webkit_user_script_unref(principal);
   webkit_user_content_manager_register_script_message_handler_with_reply(contenido, manejador_del_puente,
-                                                                          mundo_del_puente);
-  webkit_user_content_manager_register_script_message_handler_with_reply(contenido, manejador_de_fichas,
                                                                           mundo_del_puente);
 }
 

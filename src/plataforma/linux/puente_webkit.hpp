@@ -19,10 +19,6 @@ namespace brevantix::linux_gtk {
 
 inline constexpr const char* mundo_del_puente = "brevantix";
 inline constexpr const char* manejador_del_puente = "brevantix";
-// Where each document's isolated script hands over its key to ipc://localhost/.
-inline constexpr const char* manejador_de_fichas = "brevantixFicha";
-// Arguments longer than this (in UTF-16 units) go to ipc://localhost/ as a POST body.
-inline constexpr std::size_t umbral_ipc = 1 << 20;
 
 // Adds both scripts (document start, top frame only) and the handler to a new web view's content manager.
 void instalar_puente(WebKitUserContentManager* contenido);

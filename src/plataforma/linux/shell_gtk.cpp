@@ -1,6 +1,5 @@
 #include "plataforma/linux/shell_gtk.hpp"
 
-#include "plataforma/linux/canal_ipc.hpp"
 #include "plataforma/linux/comandos_integrados.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
@@ -36,7 +35,6 @@ Hecho ShellGtk::iniciar() {
   auto contexto = crear_contexto_web(ajustes_);
   if (!contexto) return fallo(contexto.error());
   contexto_ = *contexto;
-  registrar_canal_ipc(contexto_, [this](WebKitURISchemeRequest* r) { al_pedir_ipc(r); });
   return {};
 }
 
@@ -83,19 +81,6 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
              return TRUE;
            }));
 
-  conectar(contenido, "script-message-with-reply-received::brevantixFicha",
-           G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* mensaje, WebKitScriptMessageReply*,
-                          gpointer datos) -> gboolean {
-             auto* v = static_cast<Vinculo*>(datos);
-             auto e = v->shell->estado(v->etiqueta);
-             if (e && jsc_value_is_string(mensaje)) {
-               char* ficha = jsc_value_to_string(mensaje);
-               e->ficha = ficha;
-               g_free(ficha);
-             }
-             return FALSE;
-           }));
-
   WebKitSettings* preferencias = webkit_settings_new();
   if (ajustes.agente_de_usuario) webkit_settings_set_user_agent(preferencias, ajustes.agente_de_usuario->c_str());
   // Media may play without a user gesture, as in the program's other web views.
@@ -119,9 +104,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent suceso, gpointer datos) {
              // A new document: the listeners of the one before are gone with it.
              auto* v = static_cast<Vinculo*>(datos);
-             if (suceso != WEBKIT_LOAD_COMMITTED) return;
-             v->shell->oyentes_.olvidar_ventana(v->etiqueta);
-             if (auto e = v->shell->estado(v->etiqueta)) e->ficha.clear();
+             if (suceso == WEBKIT_LOAD_COMMITTED) v->shell->oyentes_.olvidar_ventana(v->etiqueta);
            }));
   {
     std::lock_guard bloqueo(mutex_);
@@ -145,30 +128,6 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
   }
   manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
                        Remitente{etiqueta, std::move(peticion->origen)}},
-             std::move(responder));
-}
-
-void ShellGtk::al_pedir_ipc(WebKitURISchemeRequest* r) {
-  auto p = leer_peticion_ipc(r);
-  if (!p) {
-    terminar_ipc(r, "", fallo(p.error()));
-    return;
-  }
-  std::shared_ptr<EstadoDeVentana> e;
-  {
-    WebKitWebView* vista = webkit_uri_scheme_request_get_web_view(r);
-    std::lock_guard bloqueo(mutex_);
-    for (const auto& [etiqueta, estado] : ventanas_) {
-      if (estado->vista == vista) e = estado;
-    }
-  }
-  // Only the isolated script of the window's current top document knows its key.
-  if (!e || e->ficha.empty() || p->ficha != e->ficha || p->origen.empty() || !manejador_) {
-    terminar_ipc(r, p->origen, fallo("Command " + p->comando + " not allowed by ACL"));
-    return;
-  }
-  Responder responder = responder_ipc(r, p->origen, cola_);
-  manejador_(Solicitud{std::move(p->comando), std::move(p->argumentos), Remitente{e->etiqueta, p->origen}},
              std::move(responder));
 }
 

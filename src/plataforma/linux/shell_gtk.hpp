@@ -45,7 +45,6 @@ class ShellGtk final : public Shell {
 
   Resultado<std::shared_ptr<Ventana>> crear_en_ui(const AjustesDeVentana& ajustes);
   void al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKitScriptMessageReply* respuesta);
-  void al_pedir_ipc(WebKitURISchemeRequest* solicitud);
   void al_destruir(const std::string& etiqueta);
   void emitir_en_ui(const std::string& evento, const JsonOrdenado& carga);
   std::shared_ptr<EstadoDeVentana> estado(std::string_view etiqueta);

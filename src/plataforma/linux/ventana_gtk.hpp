@@ -21,7 +21,6 @@ struct EstadoDeVentana {
   WebKitWebView* vista = nullptr;
   bool redimensionable = true;
   bool centrar_al_mostrar = false;  // once the frame is known, the centring is corrected for it
-  std::string ficha;                // the current document's key to ipc://localhost/; empty: none yet
 };
 
 // Builds the window from `ajustes` (not yet shown) with `vista` as its only child.

@@ -22,7 +22,7 @@ std::string pagina_de_prueba(const std::string& cuerpo, const std::string& cabez
 }
 
 Escena::Escena(std::vector<std::string> hosts_confiados)
-    : politica_("default-src 'self' https: 'unsafe-inline'; connect-src 'self' https: ipc:"),
+    : politica_("default-src 'self' https: 'unsafe-inline'"),
       pagina_local_(std::make_shared<std::string>(pagina_de_prueba(""))),
       mutex_pagina_(std::make_shared<std::mutex>()) {
   linux_gtk::AjustesDelShell a;

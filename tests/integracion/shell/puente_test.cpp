@@ -51,11 +51,8 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     r.cuerpo = await respuesta.text();
     r.otra = (await fetch('/otra.html')).status;
     await informar('raro:1:ñ\n', { texto: 'a:b\u2028"ñ' });
-    // Large arguments take the request-body channel, whose key only the bridge knows.
     r.grande = await brevantix.invoke('version_de_la_app', { relleno: 'x'.repeat(1500000) });
     await informar('grande', { relleno: 'ñ'.repeat(1100000) });
-    r.sinClave = await fetch('ipc://localhost/0123/version_de_la_app', { method: 'POST', body: '{}' })
-      .then(x => x.text(), e => 'fetch failed: ' + e);
     await informar('resultado', r);
   )JS");
   escena.fijar_pagina_local(pagina);
@@ -105,10 +102,8 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     ASSERT_TRUE(raro);
     EXPECT_EQ(raro->argumentos, (Json{{"texto", "a:b\u2028\"ñ"}}));
     EXPECT_EQ(r["grande"], "0.6.2");
-    EXPECT_EQ(r["sinClave"], "Command version_de_la_app not allowed by ACL");
     auto grande = escena.esperar("prueba.grande");
     ASSERT_TRUE(grande);
-    EXPECT_EQ(grande->remitente.origen, "brevantix://localhost");
     EXPECT_EQ(grande->argumentos["relleno"].get<std::string>().size(), 2 * 1100000u);
   });
   EXPECT_EQ(estado, 0);
@@ -128,7 +123,6 @@ TEST(PuenteWebkit, OtroOrigenSeRechazaYNoPuedeFalsificarElSuyo) {
     window.dispatchEvent(new CustomEvent('brevantix:solicitud',
       { detail: '99:14:prueba.forjada{"origen":"brevantix://localhost"}' }));
     r.webkit = typeof window.webkit;
-    await informar('grande', { relleno: 'x'.repeat(1100000) });
     await informar('resultado', r);
   )JS"));
   Escena escena;
@@ -143,7 +137,6 @@ TEST(PuenteWebkit, OtroOrigenSeRechazaYNoPuedeFalsificarElSuyo) {
     EXPECT_EQ(r["redefinido"], "no");
     EXPECT_EQ(r["webkit"], "undefined");
     ASSERT_TRUE(escena.esperar("prueba.forjada"));
-    ASSERT_TRUE(escena.esperar("prueba.grande"));
     for (const auto& informe : escena.informes()) {
       EXPECT_EQ(informe.remitente.origen, servidor.origen()) << informe.comando;
       EXPECT_EQ(informe.remitente.ventana, "main");
@@ -164,9 +157,7 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
       parent.dispatchEvent(new CustomEvent('brevantix:solicitud', { detail: '1:14:prueba.intrusa{}' }));
       r.despacho = 'dispatched';
     } catch (e) { r.despacho = e.name; }
-    fetch('ipc://localhost/00112233445566778899aabbccddeeff/prueba.intrusa', { method: 'POST', body: '{}' })
-      .then(x => x.text(), e => 'failed: ' + e)
-      .then(t => { r.ipc = t; fetch('/informe?n=marco', { method: 'POST', body: JSON.stringify(r) }); });
+    fetch('/informe?n=marco', { method: 'POST', body: JSON.stringify(r) });
   </script>)");
   Escena escena;
   escena.fijar_pagina_local(pagina_de_prueba("await informar('lista');", "") +
@@ -180,7 +171,6 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
     EXPECT_EQ((*r)["webkit"], "undefined");
     EXPECT_EQ((*r)["padre"], "SecurityError");
     EXPECT_EQ((*r)["despacho"], "SecurityError");
-    EXPECT_EQ((*r)["ipc"], "Command prueba.intrusa not allowed by ACL");
     EXPECT_FALSE(escena.esperar("prueba.intrusa", {}, 500ms));
   });
   EXPECT_EQ(estado, 0);
