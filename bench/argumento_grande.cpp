@@ -76,7 +76,7 @@ int main() {
     }
     if (s.comando == "bench.fin") {
       const auto d = JsonOrdenado::parse(s.argumentos);
-      std::printf("50 MiB byte array (%s): %.0f ms from call to reply; of which the page's JSON.stringify alone "
+      std::printf("50 MiB byte array as a script message (%s): %.0f ms from call to reply; of which the page's JSON.stringify alone "
                   "takes %.0f ms\n",
                   d["nombre"].get<std::string>().c_str(), d["ms"].get<double>(), d["serializar"].get<double>());
       const double inicio_ms = d["inicio"].get<double>();
