@@ -3,7 +3,7 @@
 #include <array>
 #include <filesystem>
 
-#include "config/identidad.hpp"
+#include "llavero/secretos.hpp"
 #include "plataforma/archivos.hpp"
 #include "plataforma/directorios.hpp"
 #include "plataforma/json_estricto.hpp"
@@ -12,7 +12,6 @@ namespace brevantix {
 namespace {
 
 constexpr std::string_view nombre_del_archivo = "atajos.json";
-constexpr std::string_view cuenta_del_token = "atajos";
 constexpr std::array<std::string_view, 3> campos_de_configuracion = {"lista", "token", "baseUrl"};
 constexpr std::array<std::string_view, 3> campos_de_atajo = {"atajo", "efectoId", "nombre"};
 
@@ -70,9 +69,7 @@ std::optional<Configuracion> AlmacenDeAtajos::cargar() {
   if (!contenido) return std::nullopt;
   auto configuracion = leer_configuracion(*contenido);
   if (configuracion && configuracion->token.empty()) {
-    if (auto entrada = llavero_.abrir(config::producto, cuenta_del_token)) {
-      if (auto token = (*entrada)->leer()) configuracion->token = std::move(*token);
-    }
+    if (auto token = leer_secreto(llavero_, cuenta_de_atajos)) configuracion->token = std::move(*token);
   }
   return configuracion;
 }
@@ -83,7 +80,7 @@ void AlmacenDeAtajos::guardar(const Configuracion& configuracion) {
   std::error_code ignorado;
   std::filesystem::create_directories(*directorio, ignorado);
   if (!configuracion.token.empty()) {
-    if (auto entrada = llavero_.abrir(config::producto, cuenta_del_token)) (void)(*entrada)->fijar(configuracion.token);
+    (void)guardar_secreto(llavero_, cuenta_de_atajos, configuracion.token);
   }
   Configuracion sin_token = configuracion;
   sin_token.token.clear();

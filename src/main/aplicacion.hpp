@@ -2,6 +2,7 @@
 // What the program owns while it runs: its platform services, the shared shortcut state and the async
 // runtime, and the hooks each subsystem adds to start-up.
 
+#include "actualizador/actualizador.hpp"
 #include "atajos/almacen.hpp"
 #include "atajos/bitacora.hpp"
 #include "atajos/registros.hpp"
@@ -20,6 +21,8 @@ struct Aplicacion {
   Bitacora bitacora;
   AlmacenDeAtajos almacen_de_atajos;
   ServiciosDeAtajos servicios_de_atajos;
+  // After the shortcut state, before the shortcut service starts.
+  actualizador::Actualizador actualizador;
   // Last, so that it is destroyed first: its tasks use everything above.
   Tareas tareas;
 };

@@ -65,7 +65,8 @@ int arrancar(Plataforma& p, std::ostream& errores) {
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
   Despachador despachador(app.tareas, cuerpos_de_comandos(app));
-  Puente puente(p.shell, despachador);
+  ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
+  Puente puente(p.shell, despachador, &actualizacion);
   p.shell.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
 
   auto estado = p.shell.ejecutar([&]() -> Hecho {

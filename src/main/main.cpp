@@ -9,11 +9,17 @@
 #include "main/arranque.hpp"
 #include "plataforma/linux/atajos_x11.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
+#include "plataforma/linux/descargador_curl.hpp"
+#include "plataforma/linux/ejecutable_propio.hpp"
 #include "plataforma/linux/gestor_de_archivos_dbus.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "plataforma/linux/instalador_linux.hpp"
 #include "plataforma/linux/instancia_unica_gtk.hpp"
-#include "plataforma/linux/servicios_pendientes.hpp"
+#include "plataforma/linux/llavero_secret.hpp"
+#include "plataforma/linux/procesos_linux.hpp"
+#include "plataforma/linux/reinicio_linux.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
+#include "plataforma/linux/sistema_linux.hpp"
 
 namespace {
 
@@ -38,20 +44,37 @@ linux_gtk::AjustesDelShell ajustes_del_shell(linux_gtk::CarpetasXdg& carpetas) {
 
 }  // namespace
 
-int main() {
-  linux_gtk::CarpetasXdg carpetas;
-  linux_gtk::InstanciaUnicaGtk instancia_unica;
-  linux_gtk::ShellGtk shell(ajustes_del_shell(carpetas));
-  linux_gtk::AtajosX11 atajos(shell);
-  linux_gtk::LlaveroPendiente llavero;
-  std::vector<std::string> hosts_con_certificado;
-  for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
-    if (o->certificado_local) hosts_con_certificado.push_back(o->host);
+int main(int argc, char** argv) {
+  // Both taken now: an installed update replaces the file, and a restart starts the program again as it was.
+  const auto ejecutable = linux_gtk::ruta_del_ejecutable();
+  linux_gtk::ReinicioLinux reinicio(ejecutable, std::vector<std::string>(argv, argv + argc));
+  linux_gtk::recoger_hijos_heredados();
+  int estado = 0;
+  {
+    linux_gtk::CarpetasXdg carpetas;
+    linux_gtk::InstanciaUnicaGtk instancia_unica;
+    linux_gtk::ShellGtk shell(ajustes_del_shell(carpetas));
+    linux_gtk::AtajosX11 atajos(shell);
+    LlaveroSecret llavero;
+    std::vector<std::string> hosts_con_certificado;
+    for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
+      if (o->certificado_local) hosts_con_certificado.push_back(o->host);
+    }
+    linux_gtk::HttpCurl http(config::compilacion::certificado_local, hosts_con_certificado);
+    linux_gtk::ProcesosLinux procesos;
+    linux_gtk::GestorDeArchivosDbus gestor_de_archivos;
+    linux_gtk::SistemaLinux sistema;
+    linux_gtk::DescargadorCurl descargador(config::compilacion::certificado_local, hosts_con_certificado);
+    linux_gtk::InstaladorLinux instalador(ejecutable);
+    Plataforma plataforma{shell,  instancia_unica, atajos,  llavero,     http,      carpetas,
+                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
+    estado = arrancar(plataforma, std::cerr);
+    // The new start must own the name itself instead of handing over to this ending copy.
+    if (reinicio.pedido()) instancia_unica.liberar();
   }
-  linux_gtk::HttpCurl http(config::compilacion::certificado_local, hosts_con_certificado);
-  linux_gtk::ProcesosPendientes procesos;
-  linux_gtk::GestorDeArchivosDbus gestor_de_archivos;
-  linux_gtk::SistemaPendiente sistema;
-  Plataforma plataforma{shell, instancia_unica, atajos, llavero, http, carpetas, procesos, gestor_de_archivos, sistema};
-  return arrancar(plataforma, std::cerr);
+  if (reinicio.pedido()) {
+    std::cerr << reinicio.reiniciar() << std::endl;
+    return 101;
+  }
+  return estado;
 }

@@ -5,7 +5,8 @@
 
 namespace brevantix {
 
-Puente::Puente(Shell& shell, Despachador& despachador) : shell_(shell), despachador_(despachador) {}
+Puente::Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
+    : shell_(shell), despachador_(despachador), actualizacion_(actualizacion) {}
 
 void Puente::recibir(Solicitud solicitud, Responder responder) {
   if (!abierto_) {
@@ -32,6 +33,8 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
   }
   if (buscar_comando(solicitud.comando)) {
     despachador_.despachar(solicitud, std::move(responder));
+  } else if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
+    actualizacion_->atender(solicitud, std::move(responder));
   } else {
     shell_.comando_integrado(solicitud, std::move(responder));
   }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
 #include "plataforma/shell.hpp"
 
@@ -12,7 +13,8 @@ namespace brevantix {
 
 class Puente {
  public:
-  Puente(Shell& shell, Despachador& despachador);
+  // Without `actualizacion` (tests of the shell alone), the updater's names reach the shell's built-ins.
+  Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
 
   // On the UI thread.
   void recibir(Solicitud solicitud, Responder responder);
@@ -24,6 +26,7 @@ class Puente {
 
   Shell& shell_;
   Despachador& despachador_;
+  ComandosDeActualizacion* actualizacion_;
   bool abierto_ = false;
   std::deque<std::pair<Solicitud, Responder>> en_espera_;
 };

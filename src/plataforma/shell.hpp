@@ -52,6 +52,10 @@ class Shell : public HiloUi {
   virtual std::optional<Monitor> monitor_principal() = 0;
   // Sends an event to every listening page of every window; delivery failures are ignored.
   virtual void emitir(std::string_view evento, const JsonOrdenado& carga) = 0;
+  // Sends an event to the one page that sent a request, if it still shows the same origin and listens.
+  virtual void emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) = 0;
+  // Closes every window once the current UI work is done; the run loop then ends as after the last close.
+  virtual void salir() = 0;
 };
 
 }  // namespace brevantix

@@ -1,6 +1,8 @@
 #include "plataforma/texto.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
@@ -48,6 +50,21 @@ std::string_view recortar_espacios(std::string_view texto) {
   }
   return texto.substr(static_cast<std::size_t>(inicio), static_cast<std::size_t>(fin - inicio));
 }
+
+namespace {
+
+std::string mapear(std::string_view texto, icu::UnicodeString& (icu::UnicodeString::*mapa)(const icu::Locale&)) {
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(texto.data(), static_cast<int32_t>(texto.size())));
+  std::string salida;
+  (u.*mapa)(icu::Locale::getRoot()).toUTF8String(salida);
+  return salida;
+}
+
+}  // namespace
+
+std::string a_minusculas(std::string_view texto) { return mapear(texto, &icu::UnicodeString::toLower); }
+
+std::string a_mayusculas(std::string_view texto) { return mapear(texto, &icu::UnicodeString::toUpper); }
 
 std::size_t contar_escalares(std::string_view texto) {
   const auto* s = reinterpret_cast<const uint8_t*>(texto.data());

@@ -12,6 +12,10 @@ std::string utf8_con_reemplazos(std::string_view bytes);
 // The text without Unicode white space at either end (valid UTF-8 expected).
 std::string_view recortar_espacios(std::string_view texto);
 
+// Full case mapping with the root locale (language-neutral; one character may become several, ß → SS).
+std::string a_minusculas(std::string_view texto);
+std::string a_mayusculas(std::string_view texto);
+
 // How many Unicode scalar values the UTF-8 text holds.
 std::size_t contar_escalares(std::string_view texto);
 

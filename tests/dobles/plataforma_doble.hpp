@@ -31,6 +31,19 @@ struct SistemaSinUso : Sistema {
   std::optional<std::array<std::uint8_t, 6>> primera_direccion_fisica() override { return std::nullopt; }
 };
 
+struct DescargadorSinUso : Descargador {
+  Resultado<Descarga> obtener(const PeticionDeDescarga&, const AvisosDeDescarga&) override {
+    return fallo("not used in this test");
+  }
+};
+struct InstaladorSinUso : Instalador {
+  Hecho instalar(std::string_view) override { return fallo("not used in this test"); }
+};
+struct ReinicioDoble : Reinicio {
+  int pedidos = 0;
+  void pedir() override { ++pedidos; }
+};
+
 struct PlataformaDoble {
   ShellDoble shell;
   InstanciaUnicaDoble instancia_unica;
@@ -41,8 +54,12 @@ struct PlataformaDoble {
   ProcesosSinUso procesos;
   GestorSinUso gestor;
   SistemaSinUso sistema;
+  DescargadorSinUso descargador;
+  InstaladorSinUso instalador;
+  ReinicioDoble reinicio;
 
-  Plataforma plataforma{shell, instancia_unica, atajos, llavero, http, carpetas, procesos, gestor, sistema};
+  Plataforma plataforma{shell,  instancia_unica, atajos,      llavero,    http,    carpetas,
+                        procesos, gestor,        sistema,     descargador, instalador, reinicio};
 };
 
 }  // namespace brevantix::dobles

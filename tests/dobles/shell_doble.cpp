@@ -11,9 +11,28 @@ std::shared_ptr<VentanaDoble> ShellDoble::ventana_doble(std::string_view etiquet
 
 std::shared_ptr<VentanaDoble> ShellDoble::agregar_ventana(AjustesDeVentana ajustes) {
   auto v = std::make_shared<VentanaDoble>(std::move(ajustes));
+  v->registro = [this](const std::string& llamada) { anotar(llamada); };
   std::lock_guard l(cerrojo_);
   ventanas_[v->ajustes.etiqueta] = v;
   return v;
+}
+
+void ShellDoble::anotar(std::string suceso) {
+  std::lock_guard l(cerrojo_);
+  diario_.push_back(std::move(suceso));
+}
+
+std::vector<std::string> ShellDoble::diario() const {
+  std::lock_guard l(cerrojo_);
+  return diario_;
+}
+
+bool ShellDoble::esperar_busquedas(std::string_view etiqueta, int n, std::chrono::milliseconds plazo) {
+  std::unique_lock l(cerrojo_);
+  return hay_trabajo_.wait_for(l, plazo, [&] {
+    auto it = busquedas_.find(etiqueta);
+    return it != busquedas_.end() && it->second >= n;
+  });
 }
 
 void ShellDoble::enviar(Solicitud solicitud, Responder responder) {
@@ -98,24 +117,62 @@ Resultado<int> ShellDoble::ejecutar(std::function<Hecho()> al_estar_listo) {
   return fin_.value_or(0);
 }
 
-std::shared_ptr<Ventana> ShellDoble::ventana(std::string_view etiqueta) { return ventana_doble(etiqueta); }
+std::shared_ptr<Ventana> ShellDoble::ventana(std::string_view etiqueta) {
+  {
+    std::lock_guard l(cerrojo_);
+    diario_.push_back("ventana:" + std::string(etiqueta));
+    ++busquedas_[std::string(etiqueta)];
+    hay_trabajo_.notify_all();
+  }
+  return ventana_doble(etiqueta);
+}
 
 Resultado<std::shared_ptr<Ventana>> ShellDoble::crear_ventana(const AjustesDeVentana& ajustes) {
-  sucesos.push_back("crear:" + ajustes.etiqueta);
-  creadas.push_back(ajustes);
+  {
+    std::lock_guard l(cerrojo_);
+    sucesos.push_back("crear:" + ajustes.etiqueta);
+    diario_.push_back("crear:" + ajustes.etiqueta);
+    creadas.push_back(ajustes);
+  }
+  if (al_crear) al_crear(ajustes);
   if (fallo_al_crear) return fallo(*fallo_al_crear);
   auto v = agregar_ventana(ajustes);
   for (const auto& [operacion, texto] : fallos_en_ventanas_nuevas) v->hacer_fallar(operacion, texto);
+  if (preparar_ventana) preparar_ventana(*v);
   return std::shared_ptr<Ventana>(v);
 }
 
-Resultado<std::vector<Monitor>> ShellDoble::monitores() { return lista_de_monitores; }
+Resultado<std::vector<Monitor>> ShellDoble::monitores() {
+  anotar("monitores");
+  return lista_de_monitores;
+}
 
-std::optional<Monitor> ShellDoble::monitor_principal() { return principal; }
+std::optional<Monitor> ShellDoble::monitor_principal() {
+  anotar("monitor_principal");
+  return principal;
+}
 
 void ShellDoble::emitir(std::string_view evento, const JsonOrdenado& carga) {
   std::lock_guard l(cerrojo_);
   emitidos.emplace_back(std::string(evento), carga);
+}
+
+void ShellDoble::emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) {
+  std::lock_guard l(cerrojo_);
+  emitidos_a.push_back({pagina, std::string(evento), carga});
+}
+
+std::vector<ShellDoble::EmitidoA> ShellDoble::emitidos_a_copia() const {
+  std::lock_guard l(cerrojo_);
+  return emitidos_a;
+}
+
+void ShellDoble::salir() {
+  {
+    std::lock_guard l(cerrojo_);
+    ++salidas;
+  }
+  terminar(0);
 }
 
 }  // namespace brevantix::dobles

@@ -2,6 +2,7 @@
 // A shell without a window system. Its UI thread is the thread that calls `ejecutar`, which runs the ready
 // hook, then the test's script, then posted work until no window is left open (or `terminar`).
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,12 +28,29 @@ class ShellDoble : public Shell {
   std::optional<Monitor> principal;
   // Runs on the UI thread right after the ready hook.
   std::function<void(ShellDoble&)> guion;
+  // Runs inside `crear_ventana` before the window exists (to hold a creation back), and right after it
+  // exists (to give it a scale factor, a monitor, ...).
+  std::function<void(const AjustesDeVentana&)> al_crear;
+  std::function<void(VentanaDoble&)> preparar_ventana;
 
   // What happened.
   std::vector<AjustesDeVentana> creadas;
   std::vector<std::pair<std::string, JsonOrdenado>> emitidos;
+  struct EmitidoA {
+    Remitente pagina;
+    std::string evento;
+    JsonOrdenado carga;
+  };
+  std::vector<EmitidoA> emitidos_a;
+  int salidas = 0;
   std::vector<std::string> integrados;
   std::vector<std::string> sucesos;  // "iniciar", "atender", "ejecutar", "listo", "crear:<label>"
+
+  // Every window lookup ("ventana:<label>"), creation ("crear:<label>"), monitor query ("monitores",
+  // "monitor_principal") and call on a window ("<label>.<operation>[:argument]"), in order.
+  std::vector<std::string> diario() const;
+  // How many times a window was looked up by `etiqueta`; waits up to `plazo` for at least `n`.
+  bool esperar_busquedas(std::string_view etiqueta, int n, std::chrono::milliseconds plazo);
 
   std::shared_ptr<VentanaDoble> ventana_doble(std::string_view etiqueta);
   std::shared_ptr<VentanaDoble> agregar_ventana(AjustesDeVentana ajustes);
@@ -51,9 +69,13 @@ class ShellDoble : public Shell {
   Resultado<std::vector<Monitor>> monitores() override;
   std::optional<Monitor> monitor_principal() override;
   void emitir(std::string_view evento, const JsonOrdenado& carga) override;
+  void emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) override;
+  void salir() override;  // ends the loop like `terminar(0)`
+  std::vector<EmitidoA> emitidos_a_copia() const;
 
  private:
   bool quedan_ventanas();
+  void anotar(std::string suceso);
 
   mutable std::mutex cerrojo_;
   std::condition_variable hay_trabajo_;
@@ -63,6 +85,8 @@ class ShellDoble : public Shell {
   std::optional<std::thread::id> hilo_ui_;
   bool en_marcha_ = false;
   std::optional<int> fin_;
+  std::vector<std::string> diario_;
+  std::map<std::string, int, std::less<>> busquedas_;
 };
 
 }  // namespace brevantix::dobles

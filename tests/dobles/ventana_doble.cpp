@@ -1,5 +1,6 @@
 #include "dobles/ventana_doble.hpp"
 
+#include <cmath>
 #include <sstream>
 
 namespace brevantix::dobles {
@@ -27,8 +28,10 @@ std::vector<std::string> VentanaDoble::llamadas() const {
 }
 
 Hecho VentanaDoble::anotar(const std::string& operacion, const std::string& argumento) {
+  const std::string llamada = argumento.empty() ? operacion : operacion + ":" + argumento;
+  if (registro) registro(ajustes.etiqueta + "." + llamada);
   std::lock_guard l(cerrojo_);
-  llamadas_.push_back(argumento.empty() ? operacion : operacion + ":" + argumento);
+  llamadas_.push_back(llamada);
   if (auto it = fallos_.find(operacion); it != fallos_.end()) return fallo(it->second);
   return {};
 }
@@ -67,7 +70,10 @@ Resultado<std::optional<Monitor>> VentanaDoble::monitor_actual() {
 }
 
 Hecho VentanaDoble::fijar_tamano_logico(TamanoLogico t) {
-  return anotar("fijar_tamano_logico", numero(t.ancho) + "x" + numero(t.alto));
+  auto h = anotar("fijar_tamano_logico", numero(t.ancho) + "x" + numero(t.alto));
+  // As a toolkit would: logical units times the window's factor, rounded to whole pixels.
+  if (h) tamano = {static_cast<std::uint32_t>(std::lround(t.ancho * factor)), static_cast<std::uint32_t>(std::lround(t.alto * factor))};
+  return h;
 }
 
 Hecho VentanaDoble::fijar_tamano_fisico(TamanoFisico t) {
@@ -79,6 +85,7 @@ Hecho VentanaDoble::fijar_tamano_fisico(TamanoFisico t) {
 Hecho VentanaDoble::fijar_posicion(PosicionFisica p) {
   auto h = anotar("fijar_posicion", std::to_string(p.x) + "," + std::to_string(p.y));
   if (h) posicion = p;
+  if (h && al_mover) al_mover(*this);
   return h;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A window that records every call and answers what the test scripted; any operation can be made to fail.
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,6 +11,13 @@
 #include "plataforma/ventanas.hpp"
 
 namespace brevantix::dobles {
+
+// Default settings but for the label.
+inline AjustesDeVentana con_etiqueta(std::string etiqueta) {
+  AjustesDeVentana a;
+  a.etiqueta = std::move(etiqueta);
+  return a;
+}
 
 class VentanaDoble : public Ventana {
  public:
@@ -22,7 +31,11 @@ class VentanaDoble : public Ventana {
   PosicionFisica posicion{};
   double factor = 1.0;
   std::optional<Monitor> monitor;
-  bool cerrada = false;
+  std::atomic<bool> cerrada = false;
+  // Runs after each position is set, as a window manager would move the window (to another monitor...).
+  std::function<void(VentanaDoble&)> al_mover;
+  // Receives "label.operation[:argument]" for every call, to keep one log with the shell's own calls.
+  std::function<void(const std::string&)> registro;
 
   // Operation name ("fijar_titulo", "mostrar", ...) -> failure text.
   void hacer_fallar(const std::string& operacion, std::string texto);

@@ -5,25 +5,10 @@
 #include <optional>
 #include <string>
 
-#include <algorithm>
-
 namespace brevantix::linux_gtk {
 namespace {
 
 constexpr long redirecciones_maximas = 10;
-
-std::optional<std::string> host_de(const std::string& direccion) {
-  CURLU* u = curl_url();
-  std::optional<std::string> resultado;
-  char* host = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, direccion.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-    resultado = host;
-  }
-  curl_free(host);
-  curl_url_cleanup(u);
-  return resultado;
-}
 
 struct Recepcion {
   std::optional<std::chrono::steady_clock::time_point> llegada;
@@ -103,7 +88,7 @@ class ClienteCurl : public ClienteHttp {
 }  // namespace
 
 HttpCurl::HttpCurl(std::string certificado_local, std::vector<std::string> hosts_con_certificado)
-    : certificado_local_(std::move(certificado_local)), hosts_con_certificado_(std::move(hosts_con_certificado)) {
+    : certificado_(std::move(certificado_local), std::move(hosts_con_certificado)) {
   static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)iniciado;
 }
@@ -115,10 +100,7 @@ Resultado<std::unique_ptr<ClienteHttp>> HttpCurl::preparar(std::chrono::millisec
 }
 
 std::optional<std::string> HttpCurl::certificado_para(const std::string& direccion) const {
-  if (certificado_local_.empty()) return std::nullopt;
-  const auto host = host_de(direccion);
-  if (!host || std::ranges::find(hosts_con_certificado_, *host) == hosts_con_certificado_.end()) return std::nullopt;
-  return certificado_local_;
+  return certificado_.para(direccion);
 }
 
 }  // namespace brevantix::linux_gtk

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plataforma/http.hpp"
+#include "plataforma/linux/certificado_local.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -20,8 +21,7 @@ class HttpCurl : public Http {
   std::optional<std::string> certificado_para(const std::string& direccion) const;
 
  private:
-  std::string certificado_local_;
-  std::vector<std::string> hosts_con_certificado_;
+  CertificadoLocal certificado_;
 };
 
 }  // namespace brevantix::linux_gtk

@@ -50,6 +50,21 @@ InstanciaUnicaGtk::~InstanciaUnicaGtk() {
   if (aplicacion_) g_signal_handlers_disconnect_by_data(aplicacion_, &al_segundo_arranque_);
 }
 
+void InstanciaUnicaGtk::liberar() {
+  cerrojo_.reset();
+  if (!aplicacion_) return;
+  GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(aplicacion_));
+  const char* id = g_application_get_application_id(G_APPLICATION(aplicacion_));
+  if (!bus || !id) return;
+  // Synchronous: once the bus has answered, a new copy can own the name.
+  GError* error = nullptr;
+  GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "ReleaseName", g_variant_new("(s)", id), G_VARIANT_TYPE("(u)"),
+                                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  if (r) g_variant_unref(r);
+  g_clear_error(&error);
+}
+
 Resultado<Papel> InstanciaUnicaGtk::iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) {
   const std::string id(identificador);
   if (!g_application_id_is_valid(id.c_str())) return fallo("invalid application identifier: " + id);

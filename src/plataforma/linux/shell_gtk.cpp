@@ -1,5 +1,7 @@
 #include "plataforma/linux/shell_gtk.hpp"
 
+#include <algorithm>
+
 #include "plataforma/linux/comandos_integrados.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
@@ -16,12 +18,7 @@ struct ShellGtk::Vinculo {
 ShellGtk::ShellGtk(AjustesDelShell ajustes) : ajustes_(std::move(ajustes)), cola_(ColaDeUi::crear()) {}
 
 ShellGtk::~ShellGtk() {
-  std::vector<GtkWidget*> abiertas;
-  {
-    std::lock_guard bloqueo(mutex_);
-    for (auto& [etiqueta, e] : ventanas_) abiertas.push_back(GTK_WIDGET(e->ventana));
-  }
-  for (GtkWidget* v : abiertas) gtk_widget_destroy(v);
+  destruir_ventanas();
   cola_->cerrar();
   if (contexto_) g_object_unref(contexto_);
 }
@@ -166,12 +163,7 @@ Resultado<int> ShellGtk::ejecutar(std::function<Hecho()> al_estar_listo) {
   cola_->publicar([this, listo = std::move(al_estar_listo)] {
     if (auto hecho = listo(); !hecho) {
       fallo_al_preparar_ = hecho.error();
-      std::vector<GtkWidget*> abiertas;
-      {
-        std::lock_guard bloqueo(mutex_);
-        for (auto& [etiqueta, e] : ventanas_) abiertas.push_back(GTK_WIDGET(e->ventana));
-      }
-      for (GtkWidget* v : abiertas) gtk_widget_destroy(v);
+      destruir_ventanas();
       g_main_loop_quit(bucle_);
     }
   });
@@ -202,21 +194,53 @@ void ShellGtk::emitir(std::string_view evento, const JsonOrdenado& carga) {
 
 void ShellGtk::emitir_en_ui(const std::string& evento, const JsonOrdenado& carga) {
   for (const auto& [etiqueta, origenes] : oyentes_.destinos(evento)) {
-    auto e = estado(etiqueta);
-    if (!e || !e->vista) continue;
-    const std::string guion = guion_de_evento(evento, carga, origenes);
-    webkit_web_view_evaluate_javascript(
-        e->vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente, nullptr, nullptr,
-        [](GObject* vista, GAsyncResult* resultado, gpointer) {
-          // Delivery failures (a page going away) are not the sender's concern.
-          GError* error = nullptr;
-          if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(vista), resultado, &error)) {
-            g_object_unref(v);
-          }
-          if (error) g_error_free(error);
-        },
-        nullptr);
+    evaluar_en(etiqueta, guion_de_evento(evento, carga, origenes));
   }
+}
+
+void ShellGtk::emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) {
+  // Always through the queue, so that events sent from any thread keep their order.
+  cola_->publicar([this, pagina, evento = std::string(evento), carga] { emitir_a_en_ui(pagina, evento, carga); });
+}
+
+void ShellGtk::emitir_a_en_ui(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga) {
+  const auto destinos = oyentes_.destinos(evento);
+  const auto it = destinos.find(pagina.ventana);
+  if (it == destinos.end() || std::ranges::find(it->second, pagina.origen) == it->second.end()) return;
+  evaluar_en(pagina.ventana, guion_de_evento(evento, carga, {pagina.origen}));
+}
+
+void ShellGtk::evaluar_en(const std::string& etiqueta, const std::string& guion) {
+  auto e = estado(etiqueta);
+  if (!e || !e->vista) return;
+  webkit_web_view_evaluate_javascript(
+      e->vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente, nullptr, nullptr,
+      [](GObject* vista, GAsyncResult* resultado, gpointer) {
+        // Delivery failures (a page going away) are not the sender's concern.
+        GError* error = nullptr;
+        if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(vista), resultado, &error)) {
+          g_object_unref(v);
+        }
+        if (error) g_error_free(error);
+      },
+      nullptr);
+}
+
+void ShellGtk::salir() {
+  // Posted even on the UI thread: the request that asked for it may come from a web view about to go.
+  cola_->publicar([this] {
+    destruir_ventanas();
+    if (bucle_) g_main_loop_quit(bucle_);
+  });
+}
+
+void ShellGtk::destruir_ventanas() {
+  std::vector<GtkWidget*> abiertas;
+  {
+    std::lock_guard bloqueo(mutex_);
+    for (auto& [etiqueta, e] : ventanas_) abiertas.push_back(GTK_WIDGET(e->ventana));
+  }
+  for (GtkWidget* v : abiertas) gtk_widget_destroy(v);
 }
 
 }  // namespace brevantix::linux_gtk

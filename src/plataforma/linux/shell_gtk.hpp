@@ -39,6 +39,8 @@ class ShellGtk final : public Shell {
   Resultado<std::vector<Monitor>> monitores() override;
   std::optional<Monitor> monitor_principal() override;
   void emitir(std::string_view evento, const JsonOrdenado& carga) override;
+  void emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) override;
+  void salir() override;
 
  private:
   struct Vinculo;  // what a window's signal handlers reach
@@ -47,6 +49,9 @@ class ShellGtk final : public Shell {
   void al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKitScriptMessageReply* respuesta);
   void al_destruir(const std::string& etiqueta);
   void emitir_en_ui(const std::string& evento, const JsonOrdenado& carga);
+  void emitir_a_en_ui(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga);
+  void evaluar_en(const std::string& etiqueta, const std::string& guion);
+  void destruir_ventanas();
   std::shared_ptr<EstadoDeVentana> estado(std::string_view etiqueta);
 
   AjustesDelShell ajustes_;

@@ -42,6 +42,7 @@ Escena::Escena(std::vector<std::string> hosts_confiados)
 Escena::~Escena() {
   tareas_.esperar();
   puente_.reset();
+  actualizacion_.reset();
   despachador_.reset();
   shell_.reset();
 }
@@ -53,7 +54,9 @@ void Escena::fijar_pagina_local(std::string html) {
 
 void Escena::fijar_cuerpos(CuerposDeComandos cuerpos) {
   despachador_ = std::make_unique<Despachador>(tareas_, std::move(cuerpos));
-  puente_ = std::make_unique<Puente>(*shell_, *despachador_);
+  actualizador_ = std::make_unique<actualizador::Actualizador>(actualizador::AjustesDelActualizador{}, descargador_, instalador_);
+  actualizacion_ = std::make_unique<ComandosDeActualizacion>(*actualizador_, reinicio_, *shell_, tareas_);
+  puente_ = std::make_unique<Puente>(*shell_, *despachador_, actualizacion_.get());
 }
 
 std::shared_ptr<Ventana> Escena::abrir(const std::string& etiqueta, const std::string& direccion,

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "actualizador/actualizador.hpp"
+#include "dobles/plataforma_doble.hpp"
+#include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
@@ -64,6 +67,12 @@ class Escena {
   std::shared_ptr<std::mutex> mutex_pagina_;
   Tareas tareas_{2, 1};
   std::unique_ptr<linux_gtk::ShellGtk> shell_;
+  // The updater's commands are not exercised here; they still need their services.
+  dobles::DescargadorSinUso descargador_;
+  dobles::InstaladorSinUso instalador_;
+  dobles::ReinicioDoble reinicio_;
+  std::unique_ptr<actualizador::Actualizador> actualizador_;
+  std::unique_ptr<ComandosDeActualizacion> actualizacion_;
   std::unique_ptr<Despachador> despachador_;
   std::unique_ptr<Puente> puente_;
 

@@ -91,7 +91,8 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     // Read before the maximise toggle took effect.
     EXPECT_TRUE(r["window.outerPosition"].contains("x") && r["window.outerPosition"].contains("y"));
     EXPECT_EQ(r["mayusculas"], "Command VERSION_DE_LA_APP not allowed by ACL");
-    EXPECT_EQ(r["noHecho"], "Command updater.check not found");
+    // The updater answers too; with no endpoint configured here it refuses to ask anything.
+    EXPECT_EQ(r["noHecho"], "the update endpoint is not https: ");
     EXPECT_EQ(r["sinEvento"],
               "invalid args `event` for command `event.listen`: command event.listen missing required key event");
     EXPECT_EQ(r["csp"], escena.politica());

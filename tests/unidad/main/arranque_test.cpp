@@ -107,6 +107,21 @@ TEST(Arranque, LasSolicitudesTempranasEsperanAlPasoDePreparacion) {
   EXPECT_EQ(respuesta.get_future().get(), Json("0.6.2"));
 }
 
+TEST(Arranque, ElReinicioLoPideLaPaginaYTerminaElBucle) {
+  PlataformaDoble p;
+  p.shell.guion = [&](ShellDoble& s) {
+    // Another origin may not; the panel's page may, and gets no answer.
+    s.enviar({"process.restart", "{}", {"main", "https://otro.example"}},
+             [](Respuesta r) { EXPECT_EQ(r, fallo("Command process.restart not allowed by ACL")); });
+    s.enviar({"process.restart", "{}", {"main", "brevantix://localhost"}}, [](Respuesta) { ADD_FAILURE() << "answered"; });
+  };
+  std::ostringstream errores;
+  EXPECT_EQ(arrancar(p.plataforma, errores), 0);
+  EXPECT_EQ(p.reinicio.pedidos, 1);
+  EXPECT_EQ(p.shell.salidas, 1);
+  EXPECT_TRUE(p.shell.integrados.empty()) << "the shell's built-ins never see it";
+}
+
 TEST(SegundoArranque, RestauraMuestraYEnfocaAunqueAlgoFalle) {
   ShellDoble shell;
   al_segundo_arranque(shell);  // no main window: nothing happens

@@ -1,0 +1,18 @@
+# Writes SALIDA, a C++ file holding the bytes of every file of ARCHIVOS (paths joined by "|"), found by
+# file name through brevantix::demo::archivo_del_sitio(). Run at build time so editing a page rebuilds it.
+set(cuerpo "// Generated from demo/sitio by demo/incrustar.cmake; do not edit.\n#include \"demo/sitio.hpp\"\n\nnamespace brevantix::demo {\nnamespace {\n")
+set(busqueda "")
+set(i 0)
+string(REPLACE "|" ";" archivos "${ARCHIVOS}")
+foreach(ruta IN LISTS archivos)
+  get_filename_component(nombre "${ruta}" NAME)
+  file(READ "${ruta}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND cuerpo "const char archivo_${i}[] = {${bytes}};\n")
+  string(APPEND busqueda "  if (nombre == \"${nombre}\") return {archivo_${i}, sizeof archivo_${i}};\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND cuerpo "}  // namespace\n\nstd::string_view archivo_del_sitio(std::string_view nombre) {\n${busqueda}  return {};\n}\n\n}  // namespace brevantix::demo\n")
+file(WRITE "${SALIDA}.tmp" "${cuerpo}")
+file(COPY_FILE "${SALIDA}.tmp" "${SALIDA}" ONLY_IF_DIFFERENT)
+file(REMOVE "${SALIDA}.tmp")

@@ -1,0 +1,76 @@
+// Arbitrary bytes through the URL parser. Whatever parses must serialise to text that parses back to the
+// same serialisation. The first byte picks a base URL and a component setter, so relative references and
+// the setters are explored too; the rest is the input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "plataforma/url/url.hpp"
+
+namespace {
+
+using brevantix::Url;
+
+[[noreturn]] void fallar(const char* que, std::string_view a, std::string_view b) {
+  std::fprintf(stderr, "%s\n  first:  <%.*s>\n  second: <%.*s>\n", que, static_cast<int>(a.size()), a.data(),
+               static_cast<int>(b.size()), b.data());
+  std::abort();
+}
+
+const Url* base(unsigned cual) {
+  static const Url bases[] = {
+      *brevantix::analizar_url("https://ana:secreto@example.com:8080/a/b/c?q=1#f"),
+      *brevantix::analizar_url("file:///C:/dir/file.txt"),
+      *brevantix::analizar_url("sc://host/a/b?x"),
+  };
+  return cual == 0 ? nullptr : &bases[cual - 1];
+}
+
+void comprobar(const Url& url) {
+  const std::string href = url.href();
+  for (char c : href) {
+    if (static_cast<unsigned char>(c) > 0x7F) fallar("non-ASCII serialisation", href, "");
+  }
+  const auto otra = brevantix::analizar_url(href);
+  if (!otra) fallar("serialisation does not parse", href, "");
+  if (otra->href() != href) fallar("serialisation is not idempotent", href, otra->href());
+  // The accessors must not trip the sanitizers either.
+  (void)url.origen();
+  (void)url.host();
+  (void)url.puerto();
+  (void)url.consulta();
+  (void)url.fragmento();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
+  if (largo == 0) return 0;
+  const unsigned selector = datos[0];
+  const std::string_view entrada(reinterpret_cast<const char*>(datos + 1), largo - 1);
+
+  auto url = brevantix::analizar_url(entrada, base(selector % 4));
+  if (!url) return 0;
+  comprobar(*url);
+
+  switch ((selector / 4) % 4) {
+    case 1:
+      url->fijar_ruta(entrada);
+      comprobar(*url);
+      break;
+    case 2:
+      url->fijar_consulta(entrada);
+      comprobar(*url);
+      break;
+    case 3:
+      url->fijar_fragmento(entrada);
+      comprobar(*url);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

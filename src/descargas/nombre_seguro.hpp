@@ -1,0 +1,24 @@
+#pragma once
+// Turning a name proposed by the page into a safe file name: the last path part, a csv or pdf extension,
+// and a stem of letters, digits and a few harmless characters that no system treats as a device name.
+
+#include <string>
+#include <string_view>
+
+#include "plataforma/resultado.hpp"
+
+namespace brevantix {
+
+inline constexpr std::string_view texto_archivo_no_permitido = "Ese archivo no se puede guardar.";
+
+struct NombreSeguro {
+  std::string tallo;      // never empty
+  std::string extension;  // "csv" or "pdf"
+};
+
+Resultado<NombreSeguro> nombre_seguro(std::string_view propuesto);
+
+// "tallo.ext" for n = 1, "tallo (n).ext" otherwise.
+std::string nombre_numerado(const NombreSeguro& nombre, int n);
+
+}  // namespace brevantix

@@ -1,0 +1,73 @@
+#include "main/comandos_de_actualizacion.hpp"
+
+#include "config/permisos.hpp"
+
+namespace brevantix {
+namespace {
+
+JsonOrdenado texto_o_nulo(const std::optional<std::string>& t) { return t ? JsonOrdenado(*t) : JsonOrdenado(nullptr); }
+
+Respuesta nulo_o_fallo(const Hecho& h) {
+  if (!h) return fallo(h.error());
+  return JsonOrdenado(nullptr);
+}
+
+}  // namespace
+
+JsonOrdenado descripcion_de_actualizacion(std::string_view version_actual, const actualizador::Lanzamiento& l) {
+  return {{"currentVersion", std::string(version_actual)},
+          {"version", l.version},
+          {"date", texto_o_nulo(l.fecha)},
+          {"body", texto_o_nulo(l.notas)},
+          {"rawJson", l.json}};
+}
+
+ComandosDeActualizacion::ComandosDeActualizacion(actualizador::Actualizador& actualizador, Reinicio& reinicio,
+                                                 Shell& shell, Tareas& tareas)
+    : actualizador_(actualizador), reinicio_(reinicio), shell_(shell), tareas_(tareas) {}
+
+bool ComandosDeActualizacion::atiende(std::string_view comando) {
+  return comando == "updater.check" || comando == "updater.download" || comando == "updater.downloadAndInstall" ||
+         comando == "updater.install" || comando == config::comando_de_reinicio;
+}
+
+actualizador::AvisosDeProgreso ComandosDeActualizacion::avisos_para(const Remitente& pagina) {
+  auto enviar = [this, pagina](JsonOrdenado carga) { shell_.emitir_a(pagina, evento_de_progreso, carga); };
+  return {
+      [enviar](std::optional<std::uint64_t> longitud) {
+        enviar({{"event", "Started"}, {"contentLength", longitud ? JsonOrdenado(*longitud) : JsonOrdenado(nullptr)}});
+      },
+      [enviar](std::size_t bytes) { enviar({{"event", "Progress"}, {"chunkLength", bytes}}); },
+      [enviar] { enviar({{"event", "Finished"}}); },
+  };
+}
+
+void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
+  const std::string& c = s.comando;
+  if (c == config::comando_de_reinicio) {
+    // No answer: the page goes away with the program.
+    reinicio_.pedir();
+    shell_.salir();
+    return;
+  }
+  if (c == "updater.check") {
+    tareas_.lanzar([this, responder = std::move(responder)] {
+      auto r = actualizador_.comprobar();
+      if (!r) return responder(fallo(r.error()));
+      if (!*r) return responder(JsonOrdenado(nullptr));
+      responder(descripcion_de_actualizacion(actualizador_.ajustes().version_actual, **r));
+    });
+  } else if (c == "updater.download") {
+    tareas_.lanzar([this, avisos = avisos_para(s.remitente), responder = std::move(responder)] {
+      responder(nulo_o_fallo(actualizador_.descargar(avisos)));
+    });
+  } else if (c == "updater.downloadAndInstall") {
+    tareas_.lanzar([this, avisos = avisos_para(s.remitente), responder = std::move(responder)] {
+      responder(nulo_o_fallo(actualizador_.descargar_e_instalar(avisos)));
+    });
+  } else if (c == "updater.install") {
+    tareas_.lanzar([this, responder = std::move(responder)] { responder(nulo_o_fallo(actualizador_.instalar())); });
+  }
+}
+
+}  // namespace brevantix

@@ -1,0 +1,38 @@
+#pragma once
+// The updater's four commands and the process restart, answered beside the shell's built-ins:
+// updater.check, updater.download, updater.downloadAndInstall, updater.install and process.restart.
+// The updater's work runs on the worker pool; progress goes to the calling page only, as "updater:progress"
+// events {event: "Started", contentLength}, {event: "Progress", chunkLength}, {event: "Finished"}.
+
+#include <string_view>
+
+#include "actualizador/actualizador.hpp"
+#include "plataforma/reinicio.hpp"
+#include "plataforma/shell.hpp"
+#include "plataforma/tareas.hpp"
+
+namespace brevantix {
+
+inline constexpr std::string_view evento_de_progreso = "updater:progress";
+
+class ComandosDeActualizacion {
+ public:
+  ComandosDeActualizacion(actualizador::Actualizador& actualizador, Reinicio& reinicio, Shell& shell, Tareas& tareas);
+
+  static bool atiende(std::string_view comando);
+  // Already admitted by the access check; on the UI thread. process.restart gets no answer.
+  void atender(const Solicitud& solicitud, Responder responder);
+
+ private:
+  actualizador::AvisosDeProgreso avisos_para(const Remitente& pagina);
+
+  actualizador::Actualizador& actualizador_;
+  Reinicio& reinicio_;
+  Shell& shell_;
+  Tareas& tareas_;
+};
+
+// {currentVersion, version, date, body, rawJson}
+JsonOrdenado descripcion_de_actualizacion(std::string_view version_actual, const actualizador::Lanzamiento& l);
+
+}  // namespace brevantix

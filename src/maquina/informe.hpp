@@ -1,0 +1,29 @@
+#pragma once
+// The machine report: the system probe's facts, completed by the hardware query's adapters and installed
+// memory. Gathering never fails towards the page: what cannot be found stays empty or zero.
+
+#include <cstdint>
+#include <string_view>
+
+#include "maquina/consulta_del_equipo.hpp"
+#include "maquina/datos_de_la_maquina.hpp"
+#include "plataforma/procesos.hpp"
+#include "plataforma/sistema.hpp"
+#include "plataforma/tareas.hpp"
+
+namespace brevantix {
+
+// Bytes in GiB, rounded to one decimal with halves away from zero.
+double gib_con_un_decimal(std::uint64_t bytes);
+
+// The report from the probe's facts and the query's output.
+DatosDeLaMaquina componer_datos(const DatosDelSistema& sistema, std::string_view salida_de_la_consulta);
+
+// Probe, then query: the gathering job.
+DatosDeLaMaquina reunir_datos(Sistema& sistema, Procesos& procesos, const ConsultaDelEquipo& consulta);
+
+// Runs the gathering on the blocking pool and waits for it; a failed job gives the all-empty report.
+DatosDeLaMaquina datos_de_la_maquina(Tareas& tareas, Sistema& sistema, Procesos& procesos,
+                                     const ConsultaDelEquipo& consulta);
+
+}  // namespace brevantix

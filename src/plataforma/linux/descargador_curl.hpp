@@ -1,0 +1,23 @@
+#pragma once
+// The updater's HTTPS-only GET on libcurl: https for the address and every redirect, the body streamed to
+// the caller, a stalled transfer ended after a minute without data.
+
+#include <string>
+#include <vector>
+
+#include "plataforma/descargador.hpp"
+#include "plataforma/linux/certificado_local.hpp"
+
+namespace brevantix::linux_gtk {
+
+class DescargadorCurl : public Descargador {
+ public:
+  // `certificado_local` as for HttpCurl: trusted as the only CA for requests to `hosts_con_certificado`.
+  explicit DescargadorCurl(std::string certificado_local = {}, std::vector<std::string> hosts_con_certificado = {});
+  Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos) override;
+
+ private:
+  CertificadoLocal certificado_;
+};
+
+}  // namespace brevantix::linux_gtk

@@ -1,0 +1,247 @@
+#include "plataforma/linux/llavero_secret.hpp"
+
+#include <libsecret/secret.h>
+
+namespace brevantix {
+namespace {
+
+// Every build stores and looks up its entries under this schema; libsecret adds its name as the
+// attribute xdg:schema and matches it on lookup.
+const SecretSchema esquema = {
+    .name = "com.quorvant.brevantix.Credencial",
+    .flags = SECRET_SCHEMA_NONE,
+    .attributes = {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                   {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                   {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    .reserved = 0,
+    .reserved1 = nullptr,
+    .reserved2 = nullptr,
+    .reserved3 = nullptr,
+    .reserved4 = nullptr,
+    .reserved5 = nullptr,
+    .reserved6 = nullptr,
+    .reserved7 = nullptr,
+};
+
+constexpr const char* texto_de_dialogo_negado =
+    "the keyring is locked or has no default collection, and opening it would need a password prompt";
+
+GQuark dominio_de_dialogo_negado() { return g_quark_from_static_string("brevantix-llavero-dialogo-negado"); }
+
+// A Secret Service proxy whose prompts fail at once. libsecret waits for a prompt's answer without a time
+// limit, and on a session without a display nobody ever answers: unlocking a collection, or creating the
+// default one, becomes a failure instead of a hang. The prompt is dismissed so the service drops it.
+struct BrevantixServicioSinDialogos {
+  SecretService padre;
+};
+struct BrevantixServicioSinDialogosClass {
+  SecretServiceClass padre;
+};
+
+G_DEFINE_TYPE(BrevantixServicioSinDialogos, servicio_sin_dialogos, SECRET_TYPE_SERVICE)
+
+void descartar(SecretPrompt* dialogo) {
+  // No callback: sent without waiting for a reply.
+  g_dbus_proxy_call(G_DBUS_PROXY(dialogo), "Dismiss", g_variant_new("()"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                    nullptr, nullptr);
+}
+
+GVariant* negar_dialogo(SecretService*, SecretPrompt* dialogo, GCancellable*, const GVariantType*, GError** error) {
+  descartar(dialogo);
+  g_set_error_literal(error, dominio_de_dialogo_negado(), 1, texto_de_dialogo_negado);
+  return nullptr;
+}
+
+void negar_dialogo_async(SecretService* servicio, SecretPrompt* dialogo, const GVariantType*, GCancellable*,
+                         GAsyncReadyCallback al_terminar, gpointer datos) {
+  descartar(dialogo);
+  g_task_report_new_error(servicio, al_terminar, datos, reinterpret_cast<gpointer>(&negar_dialogo_async),
+                          dominio_de_dialogo_negado(), 1, "%s", texto_de_dialogo_negado);
+}
+
+GVariant* terminar_dialogo_negado(SecretService*, GAsyncResult* resultado, GError** error) {
+  return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(resultado), error));
+}
+
+void servicio_sin_dialogos_class_init(BrevantixServicioSinDialogosClass* clase) {
+  clase->padre.prompt_sync = negar_dialogo;
+  clase->padre.prompt_async = negar_dialogo_async;
+  clase->padre.prompt_finish = terminar_dialogo_negado;
+}
+
+void servicio_sin_dialogos_init(BrevantixServicioSinDialogos*) {}
+
+// Owners of GLib values.
+struct LiberarObjeto {
+  void operator()(gpointer o) const { g_object_unref(o); }
+};
+template <class T>
+using Objeto = std::unique_ptr<T, LiberarObjeto>;
+
+struct LiberarError {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+using Error = std::unique_ptr<GError, LiberarError>;
+
+struct LiberarTabla {
+  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
+};
+using Tabla = std::unique_ptr<GHashTable, LiberarTabla>;
+
+struct LiberarLista {
+  void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+};
+using ListaDeObjetos = std::unique_ptr<GList, LiberarLista>;
+
+// libsecret keeps the secret in locked memory and wipes it when the last reference goes.
+struct LiberarValor {
+  void operator()(SecretValue* v) const { secret_value_unref(v); }
+};
+using Valor = std::unique_ptr<SecretValue, LiberarValor>;
+
+// Whether the failure means the store could not be reached or used at all: no session bus, nobody owning
+// the Secret Service's name (and nothing to start it), a service that went away or never answered, a
+// locked keyring.
+bool es_falta_de_acceso(const GError* e) {
+  if (e->domain == dominio_de_dialogo_negado() || e->domain == G_IO_ERROR) return true;
+  if (e->domain == SECRET_ERROR) return e->code == SECRET_ERROR_IS_LOCKED;
+  if (e->domain != G_DBUS_ERROR) return false;
+  switch (e->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_TIMEOUT:
+    case G_DBUS_ERROR_TIMED_OUT:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_NO_NETWORK:
+    case G_DBUS_ERROR_ADDRESS_IN_USE:
+    case G_DBUS_ERROR_BAD_ADDRESS:
+    case G_DBUS_ERROR_AUTH_FAILED:
+    case G_DBUS_ERROR_ACCESS_DENIED:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
+    case G_DBUS_ERROR_SPAWN_CONFIG_INVALID:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
+    case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+    case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+FalloDelLlavero traducir(GError* crudo) {
+  Error e(crudo);
+  // Remote errors arrive as "GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: text"; keep the text.
+  g_dbus_error_strip_remote_error(e.get());
+  const std::string_view detalle = e->message ? e->message : "unknown error";
+  return es_falta_de_acceso(e.get()) ? fallo_sin_acceso(detalle) : fallo_del_almacen(detalle);
+}
+
+FalloDelLlavero fallo_bloqueado() {
+  return fallo_sin_acceso("the keyring that holds the entry is locked, and unlocking it would need a password prompt");
+}
+
+class EntradaSecret final : public EntradaDelLlavero {
+ public:
+  EntradaSecret(std::string servicio, std::string cuenta) : servicio_(std::move(servicio)), cuenta_(std::move(cuenta)) {}
+
+  ResultadoDelLlavero<std::string> leer() override {
+    auto servicio = conectar();
+    if (!servicio) return std::unexpected(servicio.error());
+    GError* e = nullptr;
+    // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked. Unlocked items come first.
+    ListaDeObjetos items(
+        secret_service_search_sync(servicio->get(), &esquema, atributos().get(), SECRET_SEARCH_NONE, nullptr, &e));
+    if (e) return std::unexpected(traducir(e));
+    if (!items) return std::unexpected(fallo_sin_entrada());
+    auto* item = SECRET_ITEM(items->data);
+    if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
+    if (!secret_item_load_secret_sync(item, nullptr, &e)) return std::unexpected(traducir(e));
+    Valor valor(secret_item_get_secret(item));
+    if (!valor) return std::unexpected(fallo_datos_inservibles());
+    gsize largo = 0;
+    const gchar* datos = secret_value_get(valor.get(), &largo);
+    if (!g_utf8_validate_len(datos, largo, nullptr)) return std::unexpected(fallo_datos_inservibles());
+    return std::string(datos, largo);
+  }
+
+  ResultadoDelLlavero<void> borrar() override {
+    auto servicio = conectar();
+    if (!servicio) return std::unexpected(servicio.error());
+    GError* e = nullptr;
+    ListaDeObjetos items(
+        secret_service_search_sync(servicio->get(), &esquema, atributos().get(), SECRET_SEARCH_ALL, nullptr, &e));
+    if (e) return std::unexpected(traducir(e));
+    if (!items) return std::unexpected(fallo_sin_entrada());
+    for (GList* l = items.get(); l; l = l->next) {
+      auto* item = SECRET_ITEM(l->data);
+      if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
+      if (!secret_item_delete_sync(item, nullptr, &e)) return std::unexpected(traducir(e));
+    }
+    return {};
+  }
+
+ private:
+  ResultadoDelLlavero<void> escribir(std::string_view secreto) override {
+    auto servicio = conectar();
+    if (!servicio) return std::unexpected(servicio.error());
+    // Copied into libsecret's locked memory, wiped when released.
+    Valor valor(secret_value_new(secreto.data(), static_cast<gssize>(secreto.size()), "text/plain"));
+    const std::string etiqueta = "Brevantix: " + cuenta_;
+    GError* e = nullptr;
+    // Stored with "replace": an item of the collection with the same attributes is overwritten, so there
+    // is one item per entry.
+    if (!secret_service_store_sync(servicio->get(), &esquema, atributos().get(), SECRET_COLLECTION_DEFAULT,
+                                   etiqueta.c_str(), valor.get(), nullptr, &e)) {
+      return std::unexpected(traducir(e));
+    }
+    return {};
+  }
+
+  // A fresh proxy for each operation: nothing is kept between calls, and a keyring started or unlocked
+  // meanwhile is found.
+  static ResultadoDelLlavero<Objeto<SecretService>> conectar() {
+    GError* e = nullptr;
+    auto* servicio = secret_service_open_sync(servicio_sin_dialogos_get_type(), nullptr, SECRET_SERVICE_NONE,
+                                              nullptr, &e);
+    if (!servicio) {
+      Error error(e);
+      g_dbus_error_strip_remote_error(error.get());
+      return std::unexpected(fallo_sin_acceso(error->message ? error->message : "no session bus"));
+    }
+    return Objeto<SecretService>(servicio);
+  }
+
+  Tabla atributos() const {
+    Tabla t(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(t.get(), const_cast<gchar*>("service"), const_cast<gchar*>(servicio_.c_str()));
+    g_hash_table_insert(t.get(), const_cast<gchar*>("account"), const_cast<gchar*>(cuenta_.c_str()));
+    return t;
+  }
+
+  std::string servicio_;
+  std::string cuenta_;
+};
+
+}  // namespace
+
+ResultadoDelLlavero<std::unique_ptr<EntradaDelLlavero>> LlaveroSecret::abrir(std::string_view servicio,
+                                                                            std::string_view cuenta) {
+  // Attribute values go over D-Bus as strings, which must be UTF-8 without NUL.
+  for (auto nombre : {servicio, cuenta}) {
+    if (nombre.find('\0') != std::string_view::npos || !g_utf8_validate_len(nombre.data(), nombre.size(), nullptr)) {
+      return std::unexpected(fallo_del_almacen("service and account names must be UTF-8 text"));
+    }
+  }
+  return std::make_unique<EntradaSecret>(std::string(servicio), std::string(cuenta));
+}
+
+}  // namespace brevantix

@@ -1,0 +1,18 @@
+#pragma once
+// Child processes on Linux: posix_spawn with standard input and error on /dev/null and standard output on
+// a pipe. Each child leads its own process group, so killing it also ends whatever it started.
+
+#include "plataforma/procesos.hpp"
+
+namespace brevantix::linux_gtk {
+
+class ProcesosLinux final : public Procesos {
+ public:
+  // A bare name is looked up on PATH; a path is used as it is.
+  Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
+                                                 std::span<const std::string> argumentos) override;
+  // In the directory of the running executable (/proc/self/exe).
+  std::filesystem::path programa_propio(std::string_view nombre) override;
+};
+
+}  // namespace brevantix::linux_gtk

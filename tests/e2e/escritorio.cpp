@@ -1,0 +1,75 @@
+#include "escritorio.hpp"
+
+#include <sstream>
+#include <thread>
+
+#include "proceso.hpp"
+
+namespace brevantix::e2e {
+namespace {
+
+std::string hex(IdDeVentana v) {
+  std::ostringstream s;
+  s << "0x" << std::hex << v;
+  return s.str();
+}
+
+}  // namespace
+
+std::vector<IdDeVentana> ventanas_del_proceso(pid_t pid, bool solo_visibles) {
+  std::vector<std::string> argv = {"xdotool", "search"};
+  if (solo_visibles) argv.push_back("--onlyvisible");
+  argv.insert(argv.end(), {"--pid", std::to_string(pid)});
+  const auto r = ejecutar(argv);
+  std::vector<IdDeVentana> ventanas;
+  std::istringstream lineas(r.salida);
+  for (std::string linea; std::getline(lineas, linea);) {
+    if (!linea.empty()) ventanas.push_back(std::stoul(linea));
+  }
+  return ventanas;
+}
+
+std::string titulo_de(IdDeVentana ventana) {
+  // Prints: _NET_WM_NAME(UTF8_STRING) = "title"
+  const auto r = ejecutar({"xprop", "-id", hex(ventana), "_NET_WM_NAME"});
+  const auto abre = r.salida.find('"');
+  const auto cierra = r.salida.rfind('"');
+  if (r.estado != 0 || abre == std::string::npos || cierra <= abre) return {};
+  return r.salida.substr(abre + 1, cierra - abre - 1);
+}
+
+bool es_visible(IdDeVentana ventana) {
+  const auto r = ejecutar({"xwininfo", "-id", hex(ventana)});
+  return r.estado == 0 && r.salida.find("Map State: IsViewable") != std::string::npos;
+}
+
+std::optional<IdDeVentana> esperar_ventana(pid_t pid, const std::string& titulo, std::chrono::milliseconds espera) {
+  std::optional<IdDeVentana> hallada;
+  esperar_que(
+      [&] {
+        for (const IdDeVentana v : ventanas_del_proceso(pid, true)) {
+          if (titulo_de(v) == titulo) {
+            hallada = v;
+            return true;
+          }
+        }
+        return false;
+      },
+      espera);
+  return hallada;
+}
+
+bool minimizar(IdDeVentana ventana) { return ejecutar({"xdotool", "windowminimize", "--sync", hex(ventana)}).estado == 0; }
+
+bool cerrar(IdDeVentana ventana) { return ejecutar({"wmctrl", "-i", "-c", hex(ventana)}).estado == 0; }
+
+bool esperar_que(const std::function<bool()>& condicion, std::chrono::milliseconds espera) {
+  const auto limite = std::chrono::steady_clock::now() + espera;
+  while (true) {
+    if (condicion()) return true;
+    if (std::chrono::steady_clock::now() >= limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace brevantix::e2e

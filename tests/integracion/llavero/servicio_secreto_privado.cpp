@@ -1,0 +1,95 @@
+#include "integracion/llavero/servicio_secreto_privado.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace brevantix::prueba {
+namespace {
+
+constexpr const char* coleccion_login = "/org/freedesktop/secrets/collection/login";
+
+Salida preguntar_al_bus(const std::string& direccion, const std::vector<std::string>& llamada) {
+  std::vector<std::string> args = {"dbus-send", "--bus=" + direccion, "--print-reply"};
+  args.insert(args.end(), llamada.begin(), llamada.end());
+  return ejecutar(args, {}, {}, std::chrono::seconds(10));
+}
+
+}  // namespace
+
+BusPrivado::BusPrivado(const std::vector<std::string>& archivos_de_servicio) {
+  const std::string servicios = dir_.ruta() + "/servicios";
+  std::filesystem::create_directory(servicios);
+  for (const auto& archivo : archivos_de_servicio) {
+    std::filesystem::copy_file(archivo, servicios + "/" + std::filesystem::path(archivo).filename().string());
+  }
+  const std::string config = dir_.ruta() + "/bus.conf";
+  std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=)" << dir_.ruta() << R"(</listen>
+)" << (archivos_de_servicio.empty() ? "" : "  <servicedir>" + servicios + "</servicedir>\n") << R"(
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+  daemon_.emplace(std::vector<std::string>{"dbus-daemon", "--nofork", "--config-file=" + config, "--print-address=1"},
+                  CambiosDeEntorno{}, std::nullopt);
+  auto linea = daemon_->leer_linea(std::chrono::seconds(10));
+  if (!linea || linea->empty()) throw std::runtime_error("dbus-daemon gave no address");
+  direccion_ = *linea;
+}
+
+GnomeKeyringPrivado::GnomeKeyringPrivado(const std::string& contrasena)
+    : bus_({"/usr/share/dbus-1/services/org.gnome.keyring.SystemPrompter.service"}) {
+  const std::string casa = casa_.ruta();
+  for (const char* d : {"/datos", "/config", "/run"}) std::filesystem::create_directory(casa + d);
+  chmod((casa + "/run").c_str(), 0700);
+  daemon_.emplace(std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                  entorno(), contrasena);
+  // Ready when it owns the name and, given a password, has made its login collection the default.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < fin) {
+    auto dueno = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+    if (dueno.salida.find("boolean true") != std::string::npos) {
+      if (contrasena.empty()) return;
+      auto alias = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                                  "org.freedesktop.Secret.Service.ReadAlias", "string:default"});
+      if (alias.salida.find(coleccion_login) != std::string::npos) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
+}
+
+CambiosDeEntorno GnomeKeyringPrivado::entorno() const {
+  const std::string casa = casa_.ruta();
+  return {{"DBUS_SESSION_BUS_ADDRESS", direccion()},
+          {"HOME", casa},
+          {"XDG_DATA_HOME", casa + "/datos"},
+          {"XDG_CONFIG_HOME", casa + "/config"},
+          {"XDG_RUNTIME_DIR", casa + "/run"},
+          {"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+void GnomeKeyringPrivado::bloquear_coleccion_por_omision() {
+  auto r = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                          "org.freedesktop.Secret.Service.Lock",
+                                          std::string("array:objpath:") + coleccion_login});
+  if (r.estado != 0 || r.salida.find(coleccion_login) == std::string::npos) {
+    throw std::runtime_error("could not lock the login collection: " + r.salida + r.errores);
+  }
+}
+
+}  // namespace brevantix::prueba

@@ -1,0 +1,45 @@
+#pragma once
+// Private session buses for the credential-store cases the shared test session cannot show: a bus on which
+// nothing provides the Secret Service, and a gnome-keyring of a test's own that can be locked or left
+// without a default collection.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "integracion/llavero/procesos.hpp"
+
+namespace brevantix::prueba {
+
+// A session bus that starts on demand only the services whose files are given (none: nothing at all).
+// The services it starts get the test's display.
+class BusPrivado {
+ public:
+  explicit BusPrivado(const std::vector<std::string>& archivos_de_servicio = {});
+  const std::string& direccion() const { return direccion_; }
+
+ private:
+  DirectorioTemporal dir_;
+  std::optional<ProcesoEnMarcha> daemon_;
+  std::string direccion_;
+};
+
+// gnome-keyring owning org.freedesktop.secrets on its own bus, with its files in a temporary home. With a
+// password it has an unlocked login collection as the default; with an empty one, no collection at all.
+// Its bus can start the real password prompter on the test display, so a client that asks for a prompt
+// waits for a user who never comes.
+class GnomeKeyringPrivado {
+ public:
+  explicit GnomeKeyringPrivado(const std::string& contrasena);
+  const std::string& direccion() const { return bus_.direccion(); }
+  // The environment for a client of this keyring.
+  CambiosDeEntorno entorno() const;
+  void bloquear_coleccion_por_omision();
+
+ private:
+  BusPrivado bus_;
+  DirectorioTemporal casa_;
+  std::optional<ProcesoEnMarcha> daemon_;
+};
+
+}  // namespace brevantix::prueba

@@ -1,0 +1,90 @@
+// The hardware query with real child processes: output, discarded streams, the deadline and the kill.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "dobles/carpetas_doble.hpp"
+#include "dobles/sistema_doble.hpp"
+#include "maquina/informe.hpp"
+#include "plataforma/linux/procesos_linux.hpp"
+
+namespace brevantix {
+namespace {
+
+using linux_gtk::ProcesosLinux;
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+ConsultaDelEquipo sh(std::string guion, std::chrono::milliseconds plazo = 6s) { return {"/bin/sh", {"-c", std::move(guion)}, plazo}; }
+
+int leer_pid(const fs::path& archivo) {
+  for (int i = 0; i < 200 && !fs::exists(archivo); ++i) std::this_thread::sleep_for(10ms);
+  int pid = 0;
+  std::ifstream(archivo) >> pid;
+  return pid;
+}
+
+// Gone, or a zombie left to an init that does not reap (as in some containers): either way not running.
+bool sigue_vivo(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  std::string linea;
+  std::getline(stat, linea);
+  const auto cierre = linea.rfind(')');
+  return cierre != std::string::npos && linea.size() > cierre + 2 && linea[cierre + 2] != 'Z';
+}
+
+TEST(ConsultaReal, SalidaCompletaConEntradaYErroresDescartados) {
+  ProcesosLinux procesos;
+  EXPECT_EQ(ejecutar_consulta(procesos, sh("printf 'G:A\\r\\nM:5\\n'; echo ruido >&2")), "G:A\r\nM:5\n");
+  EXPECT_EQ(ejecutar_consulta(procesos, sh("cat; echo fin")), "fin\n");  // input is the null device
+  EXPECT_EQ(ejecutar_consulta(procesos, {"/no/existe/brevantix-equipo", {}}), "");
+  EXPECT_EQ(ejecutar_consulta(procesos, {"sh", {"-c", "echo en el PATH"}}), "en el PATH\n");
+
+  auto lanzado = procesos.lanzar("/no/existe", {});
+  ASSERT_FALSE(lanzado);
+  EXPECT_EQ(lanzado.error(), "No such file or directory (os error 2)");
+}
+
+TEST(ConsultaReal, LaQueNoTerminaSeMataYSeRecogeAlVencerElPlazo) {
+  ProcesosLinux procesos;
+  dobles::CarpetasDoble temporal;
+  const auto padre = temporal.raiz / "padre";
+  const auto nieto = temporal.raiz / "nieto";
+  const auto guion = "sleep 1000 & echo $! > '" + nieto.string() + "'; echo $$ > '" + padre.string() +
+                     "'; echo G:parcial; wait";
+
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(ejecutar_consulta(procesos, sh(guion, 300ms)), "");
+  const auto tardado = std::chrono::steady_clock::now() - inicio;
+  EXPECT_GE(tardado, 300ms);
+  EXPECT_LT(tardado, 3s);
+
+  const int pid_padre = leer_pid(padre);
+  ASSERT_GT(pid_padre, 0);
+  EXPECT_EQ(::kill(pid_padre, 0), -1) << "the child was reaped";
+  // The child's own children go with it, so none keeps the output open.
+  const int pid_nieto = leer_pid(nieto);
+  ASSERT_GT(pid_nieto, 0);
+  for (int i = 0; i < 100 && sigue_vivo(pid_nieto); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(sigue_vivo(pid_nieto));
+}
+
+TEST(ConsultaReal, ElInformeLlegaAunqueLaConsultaNoTermine) {
+  ProcesosLinux procesos;
+  dobles::SistemaDoble sistema;
+  sistema.datos.procesadores = {"CPU"};
+  sistema.datos.memoria_total = 8'497'336'320;
+  Tareas tareas(1, 1);
+  const auto d = datos_de_la_maquina(tareas, sistema, procesos, {"/bin/sleep", {"1000"}, 300ms});
+  EXPECT_EQ(a_json(d).dump(),
+            R"({"memoriaGb":7.9,"procesador":"CPU","nucleos":0,"hilos":1,"grafica":"","sistema":""})");
+}
+
+}  // namespace
+}  // namespace brevantix

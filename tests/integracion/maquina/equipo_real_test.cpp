@@ -1,0 +1,81 @@
+// brevantix-equipo on this machine, and the whole report from the real sources.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "maquina/identificador.hpp"
+#include "maquina/informe.hpp"
+#include "plataforma/linux/procesos_linux.hpp"
+#include "plataforma/linux/sistema_linux.hpp"
+
+namespace brevantix {
+namespace {
+
+using linux_gtk::ProcesosLinux;
+using linux_gtk::SistemaLinux;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lineas(const std::string& texto) {
+  std::vector<std::string> v;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// Display controllers as sysfs lists them, independently of libpci.
+std::size_t controladores_de_pantalla() {
+  std::size_t n = 0;
+  std::error_code e;
+  for (const auto& d : fs::directory_iterator("/sys/bus/pci/devices", e)) {
+    unsigned clase = 0;
+    std::ifstream(d.path() / "class") >> std::hex >> clase;
+    clase >>= 8;
+    if (clase == 0x0300 || clase == 0x0302 || clase == 0x0380) ++n;
+  }
+  return n;
+}
+
+TEST(EquipoReal, ElAyudanteEstaJuntoAlProgramaYDiceLoQueHay) {
+  EXPECT_TRUE(fs::exists(fs::path(BREVANTIX_PROGRAMA).parent_path() / "brevantix-equipo"));
+
+  ProcesosLinux procesos;
+  const auto salida = ejecutar_consulta(procesos, {BREVANTIX_EQUIPO, {}});
+  std::size_t graficas = 0, memorias = 0;
+  for (const auto& l : lineas(salida)) {
+    if (l.starts_with("G:")) {
+      ++graficas;
+      EXPECT_GT(l.size(), 2u);
+    } else if (l.starts_with("M:")) {
+      ++memorias;
+      std::error_code e;
+      fs::directory_iterator dmi("/sys/firmware/dmi/entries", e);
+      EXPECT_EQ(l.size() > 2, !e) << l;
+    } else {
+      ADD_FAILURE() << "unexpected line: " << l;
+    }
+  }
+  EXPECT_EQ(memorias, 1u);
+  EXPECT_EQ(graficas, controladores_de_pantalla());
+}
+
+TEST(EquipoReal, InformeDeEstaMaquina) {
+  SistemaLinux sistema;
+  ProcesosLinux procesos;
+  Tareas tareas(1, 1);
+  const auto d = datos_de_la_maquina(tareas, sistema, procesos, {BREVANTIX_EQUIPO, {}});
+  EXPECT_EQ(d.hilos, static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_GE(d.nucleos, 1u);
+  EXPECT_LE(d.nucleos, d.hilos);
+  EXPECT_GT(d.memoriaGb, 0.0);
+  EXPECT_FALSE(d.sistema.empty());
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  const std::string texto{std::istreambuf_iterator<char>(cpuinfo), {}};
+  if (texto.find("model name") != std::string::npos) EXPECT_FALSE(d.procesador.empty());
+}
+
+}  // namespace
+}  // namespace brevantix
