@@ -23,7 +23,7 @@ namespace {
 
 constexpr int calentamiento = 100;
 constexpr int llamadas = 1000;
-constexpr int rondas = 5;
+constexpr int rondas = 10;
 
 // `n` sequential awaited calls after a warm-up, then `entregar()`.
 std::string medidor(const std::string& llamar, const std::string& entregar) {
@@ -40,9 +40,14 @@ struct Tiempos {
   std::vector<double> ms;
   std::vector<gint64> llegadas;
   void llega() { llegadas.push_back(g_get_monotonic_time()); }
+  std::vector<double> medianas;  // of each round, to show how steady the machine was
   void cerrar_ronda() {
-    for (std::size_t i = calentamiento + 1; i < llegadas.size(); ++i) ms.push_back((llegadas[i] - llegadas[i - 1]) / 1000.0);
+    std::vector<double> ronda;
+    for (std::size_t i = calentamiento + 1; i < llegadas.size(); ++i) ronda.push_back((llegadas[i] - llegadas[i - 1]) / 1000.0);
     llegadas.clear();
+    ms.insert(ms.end(), ronda.begin(), ronda.end());
+    std::sort(ronda.begin(), ronda.end());
+    medianas.push_back(ronda[ronda.size() / 2]);
   }
   double percentil(double p) {
     std::sort(ms.begin(), ms.end());
@@ -122,6 +127,7 @@ int main() {
   Puente puente(shell, despachador);
 
   Tiempos programa, piso;
+  std::vector<double> en_el_programa;  // access check, dispatch and reply, per call
   int ronda = 0;
   VistaDesnuda* desnuda = nullptr;
   std::function<void()> siguiente;
@@ -138,8 +144,9 @@ int main() {
       return;
     }
     programa.llega();
-    if (std::getenv("BENCH_DIRECTO")) { r(JsonOrdenado("0.6.2")); return; }
-    puente.recibir(std::move(s), std::move(r));
+    const gint64 antes = g_get_monotonic_time();
+    puente.recibir(std::move(s), std::move(r));  // immediate: answered before it returns
+    en_el_programa.push_back((g_get_monotonic_time() - antes) / 1000.0);
   });
   auto estado = shell.ejecutar([&]() -> Hecho {
     puente.abrir();
@@ -167,5 +174,15 @@ int main() {
   std::printf("bridge (version_de_la_app): median %.3f ms, p99 %.3f ms\n", mp, programa.percentil(0.99));
   std::printf("bare script message echo:   median %.3f ms, p99 %.3f ms\n", pp, piso.percentil(0.99));
   std::printf("median ratio: %.2f\n", mp / pp);
+  std::sort(en_el_programa.begin(), en_el_programa.end());
+  std::printf("of the bridge's round trip, in the program (access check, dispatcher, reply): median %.3f ms\n",
+              en_el_programa[en_el_programa.size() / 2]);
+  // On a shared machine the quietest round of each path says most about the code itself.
+  const double qp = *std::min_element(programa.medianas.begin(), programa.medianas.end());
+  const double qf = *std::min_element(piso.medianas.begin(), piso.medianas.end());
+  std::printf("lowest round median: bridge %.3f ms, floor %.3f ms, ratio %.2f\n", qp, qf, qp / qf);
+  std::printf("round medians, bridge / floor (ms):");
+  for (std::size_t i = 0; i < programa.medianas.size(); ++i) std::printf(" %.3f/%.3f", programa.medianas[i], piso.medianas[i]);
+  std::printf("\n");
   return 0;
 }

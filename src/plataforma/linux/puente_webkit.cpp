@@ -78,11 +78,10 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
   }
   window.addEventListener('brevantix:solicitud', function (e) {
     const d = String(e.detail), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
-    const id = d.slice(0, uno), largo = +d.slice(uno + 1, dos);
-    if (!/^[0-9]+$/.test(id) || !(largo >= 0) || dos + 1 + largo > d.length) return;
-    const peticion = {
-      comando: d.substr(dos + 1, largo), argumentos: d.slice(dos + 1 + largo), origen: location.origin
-    };
+    const id = +d.slice(0, uno), largo = +d.slice(uno + 1, dos);
+    if (!Number.isSafeInteger(id) || !Number.isSafeInteger(largo) || largo < 0 || dos + 1 + largo > d.length) return;
+    // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
+    const peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
     canal.postMessage(peticion).then(function (valor) {
       responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
     }, function (error) {
@@ -92,18 +91,6 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
     });
   });
 })();)JS";
-
-std::optional<std::string> propiedad_de_texto(JSCValue* objeto, const char* nombre) {
-  JSCValue* v = jsc_value_object_get_property(objeto, nombre);
-  std::optional<std::string> texto;
-  if (v && jsc_value_is_string(v)) {
-    char* t = jsc_value_to_string(v);
-    texto = std::string(t);
-    g_free(t);
-  }
-  if (v) g_object_unref(v);
-  return texto;
-}
 
 JSCContext* contexto_de_respuestas() {
   // One script context of the program's own, made on the UI thread at the first reply and kept for the
@@ -167,12 +154,25 @@ void instalar_puente(WebKitUserContentManager* contenido) {
 }
 
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
-  if (!mensaje || !jsc_value_is_object(mensaje)) return std::nullopt;
-  auto comando = propiedad_de_texto(mensaje, "comando");
-  auto argumentos = propiedad_de_texto(mensaje, "argumentos");
-  auto origen = propiedad_de_texto(mensaje, "origen");
-  if (!comando || !argumentos || !origen) return std::nullopt;
-  return PeticionDePagina{std::move(*comando), std::move(*argumentos), std::move(*origen)};
+  if (!mensaje || !jsc_value_is_string(mensaje)) return std::nullopt;
+  // Split in place: the arguments may be hundreds of megabytes, copied once into the request.
+  char* crudo = jsc_value_to_string(mensaje);
+  auto peticion = partir_peticion(crudo);
+  g_free(crudo);
+  return peticion;
+}
+
+std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
+  const auto salto = texto.find('\n');
+  if (salto == std::string_view::npos || salto + 1 >= texto.size() || texto[salto + 1] != '"') return std::nullopt;
+  // The name is a JSON string literal: it ends at the first quote that no backslash escapes.
+  std::size_t fin = salto + 2;
+  while (fin < texto.size() && texto[fin] != '"') fin += texto[fin] == '\\' ? 2 : 1;
+  if (fin >= texto.size()) return std::nullopt;
+  auto nombre = analizar_json(texto.substr(salto + 1, fin - salto));
+  if (!nombre || !nombre->is_string()) return std::nullopt;
+  return PeticionDePagina{nombre->get<std::string>(), std::string(texto.substr(fin + 1)),
+                          std::string(texto.substr(0, salto))};
 }
 
 

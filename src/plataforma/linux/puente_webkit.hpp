@@ -30,6 +30,8 @@ struct PeticionDePagina {
   std::string origen;
 };
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
+// The message's text: "<origin>\n<name as a JSON string><arguments>".
+std::optional<PeticionDePagina> partir_peticion(std::string_view texto);
 
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.

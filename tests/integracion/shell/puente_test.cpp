@@ -51,6 +51,8 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     r.cuerpo = await respuesta.text();
     r.otra = (await fetch('/otra.html')).status;
     await informar('raro:1:ñ\n', { texto: 'a:b\u2028"ñ' });
+    r.grande = await brevantix.invoke('version_de_la_app', { relleno: 'x'.repeat(1500000) });
+    await informar('grande', { relleno: 'ñ'.repeat(1100000) });
     await informar('resultado', r);
   )JS");
   escena.fijar_pagina_local(pagina);
@@ -100,6 +102,10 @@ TEST(PuenteWebkit, LaPaginaPropiaLlamaYRecibe) {
     auto raro = escena.esperar("prueba.raro:1:ñ\n");
     ASSERT_TRUE(raro);
     EXPECT_EQ(raro->argumentos, (Json{{"texto", "a:b\u2028\"ñ"}}));
+    EXPECT_EQ(r["grande"], "0.6.2");
+    auto grande = escena.esperar("prueba.grande");
+    ASSERT_TRUE(grande);
+    EXPECT_EQ(grande->argumentos["relleno"].get<std::string>().size(), 2 * 1100000u);
   });
   EXPECT_EQ(estado, 0);
 }
