@@ -215,6 +215,12 @@ void instalar_rutas(httplib::Server& s, Estado& e, const std::string& oyente) {
 
 Hecho escuchar(httplib::Server& s, std::uint16_t puerto, std::vector<std::thread>& hilos) {
   if (!s.is_valid()) return fallo("the server on port " + std::to_string(puerto) + " could not be set up (certificate?)");
+  // The library's default also sets SO_REUSEPORT, which lets a second server (another test run on this
+  // machine) bind the same port and take half the connections; with SO_REUSEADDR alone it is refused.
+  s.set_socket_options([](socket_t sock) {
+    int si = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+  });
   if (!s.bind_to_port("127.0.0.1", puerto)) {
     return fallo("cannot listen on 127.0.0.1:" + std::to_string(puerto) + " (port in use?)");
   }
