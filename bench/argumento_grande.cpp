@@ -1,12 +1,20 @@
-// One 50 MiB byte array through the bridge, as guardar_en_descargas receives it: the time the page waits
-// for the reply and the UI process's peak resident memory. The body only counts the bytes.
+// Saving 50 MiB from the page: guardar_en_descargas with `contenido` a plain JavaScript array of 52,428,800
+// integers, through the whole bridge and the real command (the file is written into Downloads of the test
+// environment's HOME). Reports the time the page waits for the reply beside the page's own JSON.stringify of
+// the same arguments, and the UI process's peak resident memory growth beside the JSON text's size.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <filesystem>
+
 #include "config/identidad.hpp"
+#include "descargas/guardar.hpp"
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
+#include "plataforma/linux/carpetas_xdg.hpp"
+#include "plataforma/linux/gestor_de_archivos_dbus.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
 #include "plataforma/tareas.hpp"
 
@@ -25,11 +33,11 @@ long memoria_kib(const char* campo) {
 
 constexpr const char* pagina = R"(<!doctype html><meta charset=utf-8><script>
 (async () => {
-  const n = 50 * 1024 * 1024;
+  const n = MEBIBYTES * 1024 * 1024;
   const contenido = new Array(n);
   for (let i = 0; i < n; i++) contenido[i] = i & 255;
   const s0 = performance.now();
-  JSON.stringify({ nombre: 'informe.pdf', contenido });
+  const largo_json = JSON.stringify({ nombre: 'informe.pdf', contenido }).length;
   const serializar = performance.now() - s0;
   await brevantix.invoke('bench.listo');
   const inicio = Date.now();
@@ -38,7 +46,7 @@ constexpr const char* pagina = R"(<!doctype html><meta charset=utf-8><script>
   try { nombre = await brevantix.invoke('guardar_en_descargas', { nombre: 'informe.pdf', contenido }); }
   catch (e) { nombre = 'failed: ' + e; }
   const ms = performance.now() - t0;
-  await brevantix.invoke('bench.fin', { ms, nombre, serializar, inicio });
+  await brevantix.invoke('bench.fin', { ms, nombre, serializar, inicio, largo_json });
 })();
 </script>)";
 
@@ -48,7 +56,11 @@ int main() {
   linux_gtk::AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
-  a.pagina_de_carga = [] { return std::string(pagina); };
+  // BREVANTIX_BENCH_MIB: another size, in MiB (50 by default).
+  const char* mib = std::getenv("BREVANTIX_BENCH_MIB");
+  std::string texto_de_pagina = pagina;
+  texto_de_pagina.replace(texto_de_pagina.find("MEBIBYTES"), 9, mib && *mib ? mib : "50");
+  a.pagina_de_carga = [texto_de_pagina] { return texto_de_pagina; };
   a.politica_de_contenido = "default-src 'self' 'unsafe-inline'";
   linux_gtk::ShellGtk shell(a);
   if (auto h = shell.iniciar(); !h) {
@@ -60,10 +72,17 @@ int main() {
   gint64 llegada = 0, cuerpo_hecho = 0;
   long pico_al_llegar = 0;
   CuerposDeComandos cuerpos;
+  linux_gtk::CarpetasXdg carpetas;
+  linux_gtk::GestorDeArchivosDbus gestor;
+  std::filesystem::path guardado;
   cuerpos["guardar_en_descargas"] = [&](const Argumentos& arg) -> Respuesta {
-    recibidos = std::get<std::vector<std::uint8_t>>(arg[1]).size();
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(arg[1]);
+    recibidos = bytes.size();
     cuerpo_hecho = g_get_real_time();
-    return JsonOrdenado(std::get<std::string>(arg[0]));
+    auto nombre = guardar_en_descargas(carpetas, gestor, std::get<std::string>(arg[0]), bytes);
+    if (!nombre) return fallo(nombre.error());
+    guardado = *carpetas.descargas() / *nombre;
+    return JsonOrdenado(*nombre);
   };
   Despachador despachador(tareas, std::move(cuerpos));
   Puente puente(shell, despachador);
@@ -76,15 +95,22 @@ int main() {
     }
     if (s.comando == "bench.fin") {
       const auto d = JsonOrdenado::parse(s.argumentos);
-      std::printf("50 MiB byte array as a script message (%s): %.0f ms from call to reply; of which the page's JSON.stringify alone "
-                  "takes %.0f ms\n",
-                  d["nombre"].get<std::string>().c_str(), d["ms"].get<double>(), d["serializar"].get<double>());
+      const double ms = d["ms"].get<double>(), serializar = d["serializar"].get<double>();
+      const double json_mib = d["largo_json"].get<double>() / (1024.0 * 1024.0);
+      const double pico = memoria_kib("VmHWM:") / 1024.0, crecimiento = pico - antes / 1024.0;
+      std::error_code ec;
+      const auto en_disco = std::filesystem::file_size(guardado, ec);
+      std::printf("saved as %s (%ju bytes on disk, %zu received)\n", d["nombre"].get<std::string>().c_str(),
+                  static_cast<std::uintmax_t>(ec ? 0 : en_disco), recibidos);
+      std::printf("call to reply %.0f ms; the page's JSON.stringify of the same arguments %.0f ms; ratio %.2f (target <= 2)\n",
+                  ms, serializar, ms / serializar);
       const double inicio_ms = d["inicio"].get<double>();
-      std::printf("call to arrival in the program %.0f ms, arrival to arguments read %.0f ms\n",
+      std::printf("  call to arrival in the program %.0f ms, arrival to arguments read %.0f ms\n",
                   llegada / 1000.0 - inicio_ms, (cuerpo_hecho - llegada) / 1000.0);
-      std::printf("bytes received: %zu; UI process RSS before the call %.0f MiB, peak %.0f MiB (%.0f MiB when the "
-                  "request reached the program)\n",
-                  recibidos, antes / 1024.0, memoria_kib("VmHWM:") / 1024.0, pico_al_llegar / 1024.0);
+      std::printf("UI process RSS before the call %.0f MiB, peak %.0f MiB (%.0f MiB when the request reached the program); "
+                  "growth %.0f MiB; JSON text %.0f MiB; ratio %.2f (target <= 2)\n",
+                  antes / 1024.0, pico, pico_al_llegar / 1024.0, crecimiento, json_mib, crecimiento / json_mib);
+      if (!ec) std::filesystem::remove(guardado, ec);
       r(JsonOrdenado(nullptr));
       (void)shell.ventana("main")->cerrar();
       return;

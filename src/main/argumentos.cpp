@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 
 #include "plataforma/json_estricto.hpp"
@@ -141,11 +142,22 @@ Resultado<ValorDeArgumento> leer_valor_simd(TipoDeArgumento tipo, sj::value& v) 
   return fallo("unsupported argument type");
 }
 
-Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto) {
+Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
+  for (auto& a : adjuntos) {
+    if (a.clave == clave) return &a;
+  }
+  return nullptr;
+}
+
+Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
   sj::parser lector;
   simdjson::padded_string copia(texto);
   Argumentos valores;
   for (const auto& a : c.argumentos) {
+    if (Adjunto* adjunto = a.tipo == TipoDeArgumento::bytes ? adjunto_de(adjuntos, a.clave) : nullptr) {
+      valores.push_back(std::move(adjunto->bytes));
+      continue;
+    }
     // Each key is looked up from the start, so the order of members in the request does not matter.
     sj::document documento;
     sj::object objeto;
@@ -161,15 +173,29 @@ Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto)
   return valores;
 }
 
+// The JSON text with each attachment's bytes written back as an array of numbers in its member.
+std::string con_adjuntos_en_linea(std::string_view texto, const std::vector<Adjunto>& adjuntos) {
+  JsonOrdenado objeto = JsonOrdenado::parse(texto, nullptr, false);
+  if (!objeto.is_object()) return std::string(texto);
+  for (const auto& a : adjuntos) objeto[a.clave] = a.bytes;
+  return objeto.dump();
+}
+
 }  // namespace
 
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle) {
   return "invalid args `" + std::string(clave) + "` for command `" + std::string(comando) + "`: " + std::string(detalle);
 }
 
-Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json) {
+Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json, std::vector<Adjunto> adjuntos) {
+  const bool todos_en_su_sitio = std::ranges::all_of(adjuntos, [&](const Adjunto& adjunto) {
+    return std::ranges::any_of(comando.argumentos, [&](const auto& a) {
+      return a.tipo == TipoDeArgumento::bytes && a.clave == adjunto.clave;
+    });
+  });
+  if (!todos_en_su_sitio) return extraer_argumentos(comando, con_adjuntos_en_linea(objeto_json, adjuntos));
   for (const auto& a : comando.argumentos) {
-    if (a.tipo == TipoDeArgumento::bytes) return extraer_en_flujo(comando, objeto_json);
+    if (a.tipo == TipoDeArgumento::bytes) return extraer_en_flujo(comando, objeto_json, adjuntos);
   }
   return extraer_de_documento(comando, objeto_json);
 }

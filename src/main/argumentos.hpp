@@ -11,6 +11,7 @@
 #include "atajos/registros.hpp"
 #include "main/comandos.hpp"
 #include "plataforma/resultado.hpp"
+#include "plataforma/shell.hpp"
 #include "salida/sitio.hpp"
 
 namespace brevantix {
@@ -19,8 +20,11 @@ using ValorDeArgumento =
     std::variant<std::string, bool, std::vector<AtajoDeEfecto>, std::vector<std::uint8_t>, Sitio>;
 using Argumentos = std::vector<ValorDeArgumento>;
 
-// Large byte arrays are read without building a document of the whole request.
-Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json);
+// Large byte arrays are read without building a document of the whole request. A byte array that came as
+// an attachment is taken as it is; one in a member that is not a byte array argument of the command is put
+// back into the JSON text first, so that it is judged exactly as if it had come as JSON.
+Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json,
+                                         std::vector<Adjunto> adjuntos = {});
 
 // "invalid args `key` for command `name`: detail"
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle);

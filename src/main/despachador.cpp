@@ -3,8 +3,9 @@
 namespace brevantix {
 namespace {
 
-Respuesta ejecutar(const Comando& comando, const CuerpoDeComando* cuerpo, std::string_view argumentos) {
-  auto valores = extraer_argumentos(comando, argumentos);
+Respuesta ejecutar(const Comando& comando, const CuerpoDeComando* cuerpo, std::string_view argumentos,
+                    std::vector<Adjunto> adjuntos) {
+  auto valores = extraer_argumentos(comando, argumentos, std::move(adjuntos));
   if (!valores) return fallo(valores.error());
   if (!cuerpo) return fallo(std::string(texto_no_disponible));
   return (*cuerpo)(*valores);
@@ -14,7 +15,7 @@ Respuesta ejecutar(const Comando& comando, const CuerpoDeComando* cuerpo, std::s
 
 Despachador::Despachador(Tareas& tareas, CuerposDeComandos cuerpos) : tareas_(tareas), cuerpos_(std::move(cuerpos)) {}
 
-void Despachador::despachar(const Solicitud& solicitud, Responder responder) {
+void Despachador::despachar(Solicitud solicitud, Responder responder) {
   const Comando* comando = buscar_comando(solicitud.comando);
   if (!comando) {
     responder(fallo("Command " + solicitud.comando + " not found"));
@@ -23,12 +24,13 @@ void Despachador::despachar(const Solicitud& solicitud, Responder responder) {
   const auto it = cuerpos_.find(comando->nombre);
   const CuerpoDeComando* cuerpo = it == cuerpos_.end() ? nullptr : &it->second;
   if (comando->ejecucion == Ejecucion::inmediata) {
-    responder(ejecutar(*comando, cuerpo, solicitud.argumentos));
+    responder(ejecutar(*comando, cuerpo, solicitud.argumentos, std::move(solicitud.adjuntos)));
     return;
   }
-  // Background: arguments are taken inside the task, and its failures are answered from there.
-  tareas_.lanzar([comando, cuerpo, argumentos = solicitud.argumentos, responder = std::move(responder)] {
-    responder(ejecutar(*comando, cuerpo, argumentos));
+  // Background: arguments are taken inside the task, and its failures are answered from there. The request
+  // moves into the task: its arguments may be tens of megabytes.
+  tareas_.lanzar([comando, cuerpo, s = std::move(solicitud), responder = std::move(responder)]() mutable {
+    responder(ejecutar(*comando, cuerpo, s.argumentos, std::move(s.adjuntos)));
   });
 }
 

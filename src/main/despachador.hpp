@@ -23,7 +23,7 @@ class Despachador {
   Despachador(Tareas& tareas, CuerposDeComandos cuerpos);
 
   // Already admitted by the access check. Immediate commands answer before this returns.
-  void despachar(const Solicitud& solicitud, Responder responder);
+  void despachar(Solicitud solicitud, Responder responder);
 
  private:
   Tareas& tareas_;

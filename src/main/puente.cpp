@@ -32,7 +32,7 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
     return;
   }
   if (buscar_comando(solicitud.comando)) {
-    despachador_.despachar(solicitud, std::move(responder));
+    despachador_.despachar(std::move(solicitud), std::move(responder));
   } else if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
     actualizacion_->atender(solicitud, std::move(responder));
   } else {

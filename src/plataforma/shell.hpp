@@ -2,6 +2,7 @@
 // The web-view application shell: windows with one web view each, found by label; monitors; the run loop
 // on the UI thread; the page bridge; events to pages. Every method may be called from any thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,10 +22,18 @@ struct Remitente {
   std::string origen;  // "https://host[:port]", "brevantix://localhost", ...
 };
 
+// A large byte array the page sent as binary beside the JSON text: the arguments object's member `clave`
+// holds these bytes (the JSON text has an empty array in its place).
+struct Adjunto {
+  std::string clave;
+  std::vector<std::uint8_t> bytes;
+};
+
 struct Solicitud {
   std::string comando;
   std::string argumentos;  // JSON text of one object
   Remitente remitente;
+  std::vector<Adjunto> adjuntos = {};
 };
 
 // Exactly one per request: a JSON value, or a failure text. Ordered, since member order is part of every

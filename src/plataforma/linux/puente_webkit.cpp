@@ -14,8 +14,12 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
   const w = window;
   const despachar = EventTarget.prototype.dispatchEvent;
   const escuchar = EventTarget.prototype.addEventListener;
-  const Evento = CustomEvent, Promesa = Promise, Mapa = Map, Texto = String;
-  const aJson = JSON.stringify, deJson = JSON.parse;
+  const Evento = CustomEvent, Promesa = Promise, Mapa = Map, Texto = String, Bytes = Uint8Array;
+  const aJson = JSON.stringify, deJson = JSON.parse, esArreglo = Array.isArray;
+  const aplicar = Reflect.apply, deCodigos = String.fromCharCode, unir = Array.prototype.join;
+  const tramo = Uint8Array.prototype.subarray;
+  // Arrays at least this long whose elements are all integers from 0 to 255 travel as binary.
+  const minimo_binario = 4096;
   const pendientes = new Mapa();
   const oyentes = new Mapa();
   let siguiente = 1;
@@ -41,16 +45,56 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
     }
   });
 
+  // The same bytes as a string of as many characters, each the code of one byte (U+0000 to U+00FF), or null
+  // when the array is short or holds anything but integers from 0 to 255 (a hole, -1, 1.5, "7", true...):
+  // those stay JSON and are judged by the program as such. Such a string is stored one byte per character
+  // and crosses to the program without any per-element work.
+  function como_bytes(valor) {
+    const n = valor.length;
+    if (!(n >= minimo_binario)) return null;
+    let bytes;
+    try { bytes = new Bytes(n); } catch (_) { return null; }
+    for (let i = 0; i < n; i++) {
+      const e = valor[i];
+      if ((e & 255) !== e) return null;
+      bytes[i] = e;
+    }
+    const trozos = [];
+    for (let i = 0; i < n; i += 32768) trozos[trozos.length] = aplicar(deCodigos, null, aplicar(tramo, bytes, [i, i + 32768]));
+    return aplicar(unir, trozos, ['']);
+  }
+
   function invoke(comando, argumentos) {
     return new Promesa(function (resolver, rechazar) {
-      let texto;
-      try { texto = argumentos === undefined ? '{}' : aJson(argumentos); }
+      let texto, raiz, adjuntos = null;
+      // A large byte array in a member of the arguments object is left out of the JSON text (an empty array
+      // stands in its place) and sent beside it as binary: writing and reading tens of millions of numbers
+      // is what a 50 MiB file would otherwise cost. The replacer sees each value as JSON.stringify would
+      // write it (after toJSON), so what the program receives is the same value either way.
+      function apartar(clave, valor) {
+        if (clave === '') { raiz = valor; return valor; }
+        if (this !== raiz || esArreglo(raiz) || !esArreglo(valor)) return valor;
+        const bytes = como_bytes(valor);
+        if (bytes === null) return valor;
+        if (adjuntos === null) adjuntos = [];
+        adjuntos[adjuntos.length] = Texto(clave);
+        adjuntos[adjuntos.length] = bytes;
+        return [];
+      }
+      try { texto = argumentos === undefined ? '{}' : aJson(argumentos, apartar); }
       catch (error) { rechazar(Texto(error)); return; }
       if (texto === undefined) texto = '{}';
       const id = siguiente++, nombre = Texto(comando);
       pendientes.set(id, { resolver, rechazar });
-      // "<id>:<name length>:<name><arguments>": nothing to escape, whatever the name holds.
-      despachar.call(w, new Evento('brevantix:solicitud', { detail: id + ':' + nombre.length + ':' + nombre + texto }));
+      // "<id>:<name length>:<name><arguments>": nothing to escape, whatever the name holds. With byte
+      // arrays: [that text, key, bytes, key, bytes...].
+      let detalle = id + ':' + nombre.length + ':' + nombre + texto;
+      if (adjuntos !== null) {
+        const partes = [detalle];
+        for (let i = 0; i < adjuntos.length; i++) partes[i + 1] = adjuntos[i];
+        detalle = partes;
+      }
+      despachar.call(w, new Evento('brevantix:solicitud', { detail: detalle }));
     });
   }
 
@@ -77,11 +121,22 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
     window.dispatchEvent(new CustomEvent('brevantix:respuesta', { detail: texto }));
   }
   window.addEventListener('brevantix:solicitud', function (e) {
-    const d = String(e.detail), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
+    // The detail is a copy made for this world: a string, or [string, key, bytes, ...].
+    const detalle = e.detail, conBytes = Array.isArray(detalle);
+    const d = String(conBytes ? detalle[0] : detalle), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
     const id = +d.slice(0, uno), largo = +d.slice(uno + 1, dos);
     if (!Number.isSafeInteger(id) || !Number.isSafeInteger(largo) || largo < 0 || dos + 1 + largo > d.length) return;
     // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
-    const peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
+    let peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
+    if (conBytes) {
+      // The same shape to the program: [text, key, bytes, ...].
+      const partes = [peticion];
+      for (let i = 1; i + 1 < detalle.length; i += 2) {
+        if (typeof detalle[i] !== 'string' || typeof detalle[i + 1] !== 'string') return;
+        partes.push(detalle[i], detalle[i + 1]);
+      }
+      peticion = partes;
+    }
     canal.postMessage(peticion).then(function (valor) {
       responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
     }, function (error) {
@@ -153,12 +208,62 @@ void instalar_puente(WebKitUserContentManager* contenido) {
                                                                           mundo_del_puente);
 }
 
-std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
-  if (!mensaje || !jsc_value_is_string(mensaje)) return std::nullopt;
-  // Split in place: the arguments may be hundreds of megabytes, copied once into the request.
-  char* crudo = jsc_value_to_string(mensaje);
+namespace {
+
+std::optional<PeticionDePagina> leer_texto(JSCValue* texto) {
+  if (!texto || !jsc_value_is_string(texto)) return std::nullopt;
+  char* crudo = jsc_value_to_string(texto);
   auto peticion = partir_peticion(crudo);
   g_free(crudo);
+  return peticion;
+}
+
+struct Valor {
+  JSCValue* v;
+  explicit Valor(JSCValue* valor) : v(valor) {}
+  ~Valor() {
+    if (v) g_object_unref(v);
+  }
+  Valor(const Valor&) = delete;
+  Valor& operator=(const Valor&) = delete;
+};
+
+std::optional<Adjunto> leer_adjunto(JSCValue* mensaje, guint i) {
+  Valor clave(jsc_value_object_get_property_at_index(mensaje, i));
+  Valor bytes(jsc_value_object_get_property_at_index(mensaje, i + 1));
+  if (!clave.v || !jsc_value_is_string(clave.v) || !bytes.v || !jsc_value_is_string(bytes.v)) return std::nullopt;
+  Adjunto a;
+  char* texto = jsc_value_to_string(clave.v);
+  a.clave = texto;
+  g_free(texto);
+  gsize largo = 0;
+  GBytes* utf8 = jsc_value_to_string_as_bytes(bytes.v);
+  const auto* datos = static_cast<const std::uint8_t*>(g_bytes_get_data(utf8, &largo));
+  auto leidos = bytes_de_texto_binario(std::string_view(reinterpret_cast<const char*>(datos), largo));
+  g_bytes_unref(utf8);
+  if (!leidos) return std::nullopt;
+  a.bytes = std::move(*leidos);
+  return a;
+}
+
+}  // namespace
+
+std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
+  if (!mensaje) return std::nullopt;
+  if (jsc_value_is_string(mensaje)) return leer_texto(mensaje);
+  // [text, key, Uint8Array, key, Uint8Array, ...]
+  if (!jsc_value_is_array(mensaje)) return std::nullopt;
+  Valor largo(jsc_value_object_get_property(mensaje, "length"));
+  const gint32 n = largo.v && jsc_value_is_number(largo.v) ? jsc_value_to_int32(largo.v) : 0;
+  if (n < 1 || n % 2 != 1) return std::nullopt;
+  Valor texto(jsc_value_object_get_property_at_index(mensaje, 0));
+  auto peticion = leer_texto(texto.v);
+  if (!peticion) return std::nullopt;
+  for (gint32 i = 1; i < n; i += 2) {
+    auto adjunto = leer_adjunto(mensaje, static_cast<guint>(i));
+    if (!adjunto) return std::nullopt;
+    peticion->adjuntos.push_back(std::move(*adjunto));
+  }
   return peticion;
 }
 
@@ -175,6 +280,23 @@ std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
                           std::string(texto.substr(0, salto))};
 }
 
+
+std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view utf8) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      bytes.push_back(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      // U+0080 to U+00FF
+      bytes.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return bytes;
+}
 
 Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
   auto retenida = std::make_shared<RespuestaRetenida>(respuesta, cola);

@@ -28,10 +28,15 @@ struct PeticionDePagina {
   std::string comando;
   std::string argumentos;
   std::string origen;
+  std::vector<Adjunto> adjuntos = {};
 };
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
 // The message's text: "<origin>\n<name as a JSON string><arguments>".
 std::optional<PeticionDePagina> partir_peticion(std::string_view texto);
+
+// A byte array the page sent as a string of U+0000..U+00FF (one character per byte), given here in UTF-8;
+// nullopt when a character is outside that range.
+std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view utf8);
 
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.

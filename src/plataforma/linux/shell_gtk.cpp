@@ -124,7 +124,7 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
     return;
   }
   manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
-                       Remitente{etiqueta, std::move(peticion->origen)}},
+                       Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
              std::move(responder));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "config/identidad.hpp"
@@ -225,4 +226,60 @@ TEST(PuenteWebkit, UnaRespuestaDeFondoNoDetieneLaInterfaz) {
 }
 
 }  // namespace
+
+// Large byte arrays take a faster road between page and program; what the command receives, and every
+// failure text, must be exactly what the same arguments as JSON would give.
+TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
+  constexpr std::size_t n = 70000;
+  std::mutex m;
+  std::vector<std::vector<std::uint8_t>> recibidos;
+  CuerposDeComandos cuerpos;
+  cuerpos["guardar_en_descargas"] = [&](const Argumentos& a) -> Respuesta {
+    std::lock_guard l(m);
+    recibidos.push_back(std::get<std::vector<std::uint8_t>>(a[1]));
+    return Json(std::get<std::string>(a[0]));
+  };
+  Escena escena;
+  escena.fijar_cuerpos(std::move(cuerpos));
+  escena.fijar_pagina_local(pagina_de_prueba(std::string(rechazo_js) + R"JS(
+    const n = 70000, bytes = (f) => { const a = new Array(n); for (let i = 0; i < n; i++) a[i] = f(i); return a; };
+    const todos = bytes(i => (i * 7 + 3) & 255);
+    const r = {};
+    r.bien = await brevantix.invoke('guardar_en_descargas', { nombre: 'a.csv', contenido: todos });
+    r.cero = await brevantix.invoke('guardar_en_descargas', { contenido: bytes(i => i === 5 ? -0 : 255), nombre: 'b.csv' });
+    r.fuera = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: bytes(i => i === n - 1 ? 256 : 1) });
+    r.fraccion = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: bytes(i => i === 9 ? 1.5 : 1) });
+    const hueco = bytes(i => 1); delete hueco[n - 2];
+    r.hueco = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: hueco });
+    r.nombre = await rechazo('guardar_en_descargas', { nombre: todos, contenido: [1] });
+    const propio = bytes(i => 2); propio.toJSON = () => 'otro';
+    r.toJSON = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: propio });
+    r.anidado = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: [todos] });
+    await informar('resultado', r);
+  )JS"));
+  auto estado = escena.correr([&] {
+    ASSERT_TRUE(escena.abrir("main", pagina_propia));
+    auto i = escena.esperar("prueba.resultado");
+    ASSERT_TRUE(i);
+    const Json& r = i->argumentos;
+    EXPECT_EQ(r["bien"], "a.csv");
+    EXPECT_EQ(r["cero"], "b.csv");
+    const std::string previo = "invalid args `contenido` for command `guardar_en_descargas`: ";
+    EXPECT_EQ(r["fuera"], previo + "invalid value: integer `256`, expected u8");
+    EXPECT_EQ(r["fraccion"], previo + "invalid type: floating point `1.5`, expected u8");
+    EXPECT_EQ(r["hueco"], previo + "invalid type: null, expected u8");
+    EXPECT_EQ(r["nombre"], "invalid args `nombre` for command `guardar_en_descargas`: invalid type: sequence, expected a string");
+    EXPECT_EQ(r["toJSON"], previo + "invalid type: string \"otro\", expected a sequence");
+    EXPECT_EQ(r["anidado"], previo + "invalid type: sequence, expected u8");
+    std::lock_guard l(m);
+    ASSERT_EQ(recibidos.size(), 2u);
+    ASSERT_EQ(recibidos[0].size(), n);
+    for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(recibidos[0][k], static_cast<std::uint8_t>((k * 7 + 3) & 255)) << k;
+    std::vector<std::uint8_t> esperado(n, 255);
+    esperado[5] = 0;
+    EXPECT_EQ(recibidos[1], esperado);
+  });
+  EXPECT_EQ(estado, 0);
+}
+
 }  // namespace brevantix::prueba
