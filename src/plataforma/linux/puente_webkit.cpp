@@ -16,8 +16,6 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
   const escuchar = EventTarget.prototype.addEventListener;
   const Evento = CustomEvent, Promesa = Promise, Mapa = Map, Texto = String, Bytes = Uint8Array;
   const aJson = JSON.stringify, deJson = JSON.parse, esArreglo = Array.isArray;
-  const aplicar = Reflect.apply, deCodigos = String.fromCharCode, unir = Array.prototype.join;
-  const tramo = Uint8Array.prototype.subarray;
   // Arrays at least this long whose elements are all integers from 0 to 255 travel as binary.
   const minimo_binario = 4096;
   const pendientes = new Mapa();
@@ -45,10 +43,8 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
     }
   });
 
-  // The same bytes as a string of as many characters, each the code of one byte (U+0000 to U+00FF), or null
-  // when the array is short or holds anything but integers from 0 to 255 (a hole, -1, 1.5, "7", true...):
-  // those stay JSON and are judged by the program as such. Such a string is stored one byte per character
-  // and crosses to the program without any per-element work.
+  // The same bytes as a Uint8Array, or null when the array is short or holds anything but integers from
+  // 0 to 255 (a hole, -1, 1.5, "7", true...): those stay JSON and are judged by the program as such.
   function como_bytes(valor) {
     const n = valor.length;
     if (!(n >= minimo_binario)) return null;
@@ -59,9 +55,7 @@ constexpr const char* guion_del_mundo_principal = R"JS((function () {
       if ((e & 255) !== e) return null;
       bytes[i] = e;
     }
-    const trozos = [];
-    for (let i = 0; i < n; i += 32768) trozos[trozos.length] = aplicar(deCodigos, null, aplicar(tramo, bytes, [i, i + 32768]));
-    return aplicar(unir, trozos, ['']);
+    return bytes;
   }
 
   function invoke(comando, argumentos) {
@@ -120,30 +114,48 @@ constexpr const char* guion_del_mundo_aislado = R"JS((function () {
   function responder(texto) {
     window.dispatchEvent(new CustomEvent('brevantix:respuesta', { detail: texto }));
   }
+  // The bytes as a string of as many characters, each the code of one byte (U+0000 to U+00FF): script
+  // messages carry no binary values, and the engine keeps such a string at one byte per character, made
+  // natively here without any per-element script work.
+  function texto_binario(bytes) {
+    return new Promise(function (hecho, fallido) {
+      const lector = new FileReader();
+      lector.onload = function () { hecho(lector.result); };
+      lector.onerror = function () { fallido(lector.error); };
+      lector.readAsBinaryString(new Blob([bytes]));
+    });
+  }
   window.addEventListener('brevantix:solicitud', function (e) {
-    // The detail is a copy made for this world: a string, or [string, key, bytes, ...].
+    // The detail is a copy made for this world: a string, or [string, key, Uint8Array, ...].
     const detalle = e.detail, conBytes = Array.isArray(detalle);
     const d = String(conBytes ? detalle[0] : detalle), uno = d.indexOf(':'), dos = d.indexOf(':', uno + 1);
     const id = +d.slice(0, uno), largo = +d.slice(uno + 1, dos);
     if (!Number.isSafeInteger(id) || !Number.isSafeInteger(largo) || largo < 0 || dos + 1 + largo > d.length) return;
     // One string is the cheapest message to post: "<origin>\n<name as JSON><arguments>".
     let peticion = location.origin + '\n' + JSON.stringify(d.substr(dos + 1, largo)) + d.slice(dos + 1 + largo);
-    if (conBytes) {
-      // The same shape to the program: [text, key, bytes, ...].
-      const partes = [peticion];
-      for (let i = 1; i + 1 < detalle.length; i += 2) {
-        if (typeof detalle[i] !== 'string' || typeof detalle[i + 1] !== 'string') return;
-        partes.push(detalle[i], detalle[i + 1]);
-      }
-      peticion = partes;
-    }
-    canal.postMessage(peticion).then(function (valor) {
-      responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
-    }, function (error) {
+    function fallar(error) {
       const texto = typeof error === 'string' ? error
         : (error && error.message !== undefined ? String(error.message) : String(error));
       responder(id + ':e' + texto);
-    });
+    }
+    function enviar(mensaje) {
+      canal.postMessage(mensaje).then(function (valor) {
+        responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
+      }, fallar);
+    }
+    if (!conBytes) { enviar(peticion); return; }
+    // To the program: [text, key, bytes as a binary string, ...].
+    const claves = [], lecturas = [];
+    for (let i = 1; i + 1 < detalle.length; i += 2) {
+      if (typeof detalle[i] !== 'string' || !(detalle[i + 1] instanceof Uint8Array)) return;
+      claves.push(detalle[i]);
+      lecturas.push(texto_binario(detalle[i + 1]));
+    }
+    Promise.all(lecturas).then(function (textos) {
+      const partes = [peticion];
+      for (let i = 0; i < textos.length; i++) partes.push(claves[i], textos[i]);
+      enviar(partes);
+    }, fallar);
   });
 })();)JS";
 
