@@ -13,6 +13,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -97,9 +98,13 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
     return;
   }
   httplib::SSLServer servidor(cert.c_str(), clave.c_str());
+  // As production web servers do (nginx's tcp_nodelay is on by default): without it, the server's own small
+  // TLS writes wait for delayed acknowledgements and add tens of milliseconds that are not the client's.
+  servidor.set_tcp_nodelay(true);
   std::atomic<long long> llegada_ns{0};
   servidor.Post("/api/efectos/disparar", [&](const httplib::Request&, httplib::Response& res) {
     llegada_ns = std::chrono::steady_clock::now().time_since_epoch().count();
+    g_main_context_wakeup(nullptr);
     res.status = 204;
   });
   const int puerto = servidor.bind_to_any_port("127.0.0.1");
@@ -115,7 +120,12 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
   Bitacora bitacora(carpetas);
   Tareas tareas(2, 1);
   ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http, [](std::string_view, const JsonOrdenado&) {}};
-  (void)servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) { al_pulsar(s, c, e); });
+  std::chrono::steady_clock::time_point en_el_manejador;
+  (void)servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) {
+    if (e == EstadoDeTecla::pulsada) en_el_manejador = std::chrono::steady_clock::now();
+    al_pulsar(s, c, e);
+  });
+  std::vector<double> hasta_manejador, desde_manejador, total;
   configurar_atajos(s, {{"Control+Alt+KeyB", "bench", "Bench"}}, "token", "https://127.0.0.1:" + std::to_string(puerto));
 
   Display* d = gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -129,15 +139,30 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
     const auto inicio = std::chrono::steady_clock::now();
     XTestFakeKeyEvent(d, b, True, 0);
     XFlush(d);
-    while (llegada_ns == 0) g_main_context_iteration(nullptr, FALSE);
+    // Sleeps in the loop (the server wakes it): a spinning wait would take a core from the code measured.
+    while (llegada_ns == 0) g_main_context_iteration(nullptr, TRUE);
     const auto fin = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(llegada_ns.load()));
     state.SetIterationTime(std::chrono::duration<double>(fin - inicio).count());
+    total.push_back(std::chrono::duration<double, std::milli>(fin - inicio).count());
+    hasta_manejador.push_back(std::chrono::duration<double, std::milli>(en_el_manejador - inicio).count());
+    desde_manejador.push_back(std::chrono::duration<double, std::milli>(fin - en_el_manejador).count());
     XTestFakeKeyEvent(d, b, False, 0);
     XTestFakeKeyEvent(d, alt, False, 0);
     XTestFakeKeyEvent(d, ctrl, False, 0);
     XFlush(d);
     for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
   }
+  // Where the time goes: key-down to the handler (X server, grab, main loop), handler to the request's
+  // arrival (worker, connection, TLS, HTTP).
+  auto mediana = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::sort(total.begin(), total.end());
+  if (!total.empty()) state.counters["p99_ms"] = total[(total.size() * 99) / 100 - (total.size() % 100 == 0 ? 1 : 0)];
+  state.counters["hasta_manejador_ms"] = mediana(hasta_manejador);
+  state.counters["manejador_a_peticion_ms"] = mediana(desde_manejador);
   tareas.esperar();
   (void)servicio.quitar_todos();
   servidor.stop();

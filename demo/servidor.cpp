@@ -217,6 +217,9 @@ Hecho escuchar(httplib::Server& s, std::uint16_t puerto, std::vector<std::thread
   if (!s.is_valid()) return fallo("the server on port " + std::to_string(puerto) + " could not be set up (certificate?)");
   // The library's default also sets SO_REUSEPORT, which lets a second server (another test run on this
   // machine) bind the same port and take half the connections; with SO_REUSEADDR alone it is refused.
+  // Small TLS writes go out at once, as on a production server; with Nagle they wait for delayed
+  // acknowledgements and every effect call takes some 40 ms longer.
+  s.set_tcp_nodelay(true);
   s.set_socket_options([](socket_t sock) {
     int si = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);

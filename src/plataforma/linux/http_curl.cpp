@@ -1,6 +1,8 @@
 #include "plataforma/linux/http_curl.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <optional>
 #include <string>
@@ -28,9 +30,25 @@ size_t al_recibir_cuerpo(char* bytes, size_t tamano, size_t cantidad, void* dato
   return tamano * cantidad;
 }
 
+// Hands the shared store to each new TLS context; the context takes its own reference.
+CURLcode al_crear_contexto_tls(CURL*, void* contexto, void* almacen) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(contexto), static_cast<X509_STORE*>(almacen));
+  return CURLE_OK;
+}
+
+std::string bundle_por_defecto() {
+  CURL* curl = curl_easy_init();
+  if (!curl) return {};
+  char* ruta = nullptr;
+  std::string r;
+  if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &ruta) == CURLE_OK && ruta) r = ruta;
+  curl_easy_cleanup(curl);
+  return r;
+}
+
 class ClienteCurl : public ClienteHttp {
  public:
-  ClienteCurl(CURL* curl, std::chrono::milliseconds limite, const HttpCurl& http) : curl_(curl), limite_(limite), http_(http) {}
+  ClienteCurl(CURL* curl, std::chrono::milliseconds limite, HttpCurl& http) : curl_(curl), limite_(limite), http_(http) {}
   ~ClienteCurl() override { curl_easy_cleanup(curl_); }
 
   Resultado<RespuestaHttp> enviar(const PeticionHttp& p) override {
@@ -57,7 +75,15 @@ class ClienteCurl : public ClienteHttp {
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &recepcion);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, al_recibir_cuerpo);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &recepcion);
-    if (auto certificado = http_.certificado_para(p.direccion)) curl_easy_setopt(curl_, CURLOPT_CAINFO, certificado->c_str());
+    if (auto certificado = http_.certificado_para(p.direccion)) {
+      curl_easy_setopt(curl_, CURLOPT_CAINFO, certificado->c_str());
+    } else if (void* almacen = http_.almacen_de_ca()) {
+      // Nothing read per request: the shared store replaces the bundle in each TLS context.
+      curl_easy_setopt(curl_, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(curl_, CURLOPT_CAPATH, nullptr);
+      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, al_crear_contexto_tls);
+      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, almacen);
+    }
 
     const CURLcode codigo = curl_easy_perform(curl_);
     curl_slist_free_all(cabeceras);
@@ -82,15 +108,33 @@ class ClienteCurl : public ClienteHttp {
  private:
   CURL* curl_;
   std::chrono::milliseconds limite_;
-  const HttpCurl& http_;
+  HttpCurl& http_;
 };
 
 }  // namespace
 
-HttpCurl::HttpCurl(std::string certificado_local, std::vector<std::string> hosts_con_certificado)
-    : certificado_(std::move(certificado_local), std::move(hosts_con_certificado)) {
+HttpCurl::HttpCurl(std::string certificado_local, std::vector<std::string> hosts_con_certificado, std::string almacen_de_ca)
+    : certificado_(std::move(certificado_local), std::move(hosts_con_certificado)), ruta_de_ca_(std::move(almacen_de_ca)) {
   static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)iniciado;
+}
+
+HttpCurl::~HttpCurl() {
+  if (almacen_) X509_STORE_free(static_cast<X509_STORE*>(almacen_));
+}
+
+void* HttpCurl::almacen_de_ca() {
+  std::call_once(leido_, [this] {
+    const std::string ruta = ruta_de_ca_.empty() ? bundle_por_defecto() : ruta_de_ca_;
+    if (ruta.empty()) return;
+    X509_STORE* almacen = X509_STORE_new();
+    if (almacen && X509_STORE_load_file(almacen, ruta.c_str()) == 1) {
+      almacen_ = almacen;
+    } else if (almacen) {
+      X509_STORE_free(almacen);
+    }
+  });
+  return almacen_;
 }
 
 Resultado<std::unique_ptr<ClienteHttp>> HttpCurl::preparar(std::chrono::milliseconds limite) {

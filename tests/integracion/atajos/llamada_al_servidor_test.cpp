@@ -167,5 +167,27 @@ TEST_F(Llamada, UnServidorQueNoContestaSeCortaALosCincoSegundos) {
   EXPECT_EQ(evento.second, "«Confeti»: no se pudo hablar con Brevantix.");
 }
 
+// Hosts without a pinned certificate are checked against the shared CA store: a store holding the
+// server's certificate lets every call through, one without it refuses every call.
+TEST_F(Llamada, ElAlmacenDeCaCompartidoSeUsaEnCadaLlamadaYSigueVerificando) {
+  const std::string otro = (carpeta_->raiz / "otro.pem").string();
+  const std::string orden = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=otro -keyout " +
+                            (carpeta_->raiz / "otro.key").string() + " -out " + otro + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(orden.c_str()), 0);
+  for (const auto& [almacen, pasa] : {std::pair{certificado_, true}, std::pair{otro, false}}) {
+    linux_gtk::HttpCurl propio({}, {}, almacen);
+    for (int vez = 0; vez < 2; ++vez) {
+      auto cliente = propio.preparar(std::chrono::seconds(5));
+      ASSERT_TRUE(cliente);
+      auto r = (*cliente)->enviar({"POST", base_https("/200/api/efectos/disparar"), {}, "{}"});
+      EXPECT_EQ(r.has_value(), pasa) << almacen << " " << vez << ": " << (r ? std::to_string(r->estado) : r.error());
+      if (r) {
+        EXPECT_EQ(r->estado, 200);
+      }
+    }
+  }
+  EXPECT_NE(linux_gtk::HttpCurl().almacen_de_ca(), nullptr) << "the system bundle is read";
+}
+
 }  // namespace
 }  // namespace brevantix
