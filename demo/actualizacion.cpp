@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo/hora.hpp"
+
 namespace brevantix::demo {
 namespace {
 
@@ -25,15 +27,6 @@ std::string base64(const std::string& bytes) {
   return r;
 }
 
-std::string ahora_rfc3339() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char texto[32];
-  std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return texto;
-}
-
 }  // namespace
 
 Resultado<OfertaDeActualizacion> leer_oferta(const std::filesystem::path& carpeta, std::string version) {
@@ -48,7 +41,7 @@ Resultado<OfertaDeActualizacion> leer_oferta(const std::filesystem::path& carpet
 std::string json_de_la_oferta(const OfertaDeActualizacion& oferta, const std::string& plataforma, const std::string& url) {
   nlohmann::ordered_json j = {{"version", oferta.version},
                               {"notes", oferta.notas},
-                              {"pub_date", ahora_rfc3339()},
+                              {"pub_date", hora_actual("%Y-%m-%dT%H:%M:%SZ", true)},
                               {"platforms", {{plataforma, {{"url", url}, {"signature", oferta.firma}}}}}};
   return j.dump();
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/hora.hpp"
 #include "demo/paginas.hpp"
 
 namespace brevantix::demo {
@@ -37,15 +38,6 @@ struct ServidorDemo::Estado {
 namespace {
 
 using Estado = ServidorDemo::Estado;
-
-std::string hora_local() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char texto[16];
-  std::strftime(texto, sizeof texto, "%H:%M:%S", &tm);
-  return texto;
-}
 
 void responder_html(httplib::Response& res, const std::string& html) {
   res.set_header("Cache-Control", "no-store");
@@ -77,7 +69,7 @@ void servir_raiz(Estado& e, const httplib::Request& req, httplib::Response& res)
 
 void atender_efecto(Estado& e, std::string_view tipo, const httplib::Request& req, httplib::Response& res) {
   Efecto efecto;
-  efecto.hora = hora_local();
+  efecto.hora = hora_actual("%H:%M:%S", false);
   efecto.tipo = tipo;
   efecto.cuerpo = req.body;
   efecto.autorizado = req.get_header_value("Authorization") == "Bearer " + std::string(token_demo);
