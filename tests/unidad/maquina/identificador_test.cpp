@@ -33,7 +33,9 @@ TEST(Identificador, EntradaDelResumen) {
     sistema.guid = c.guid;
     sistema.direccion = c.direccion;
     EXPECT_EQ(entrada_del_identificador(sistema), c.entrada);
-    if (!c.entrada) EXPECT_EQ(id_del_equipo(sistema), "");
+    if (!c.entrada) {
+      EXPECT_EQ(id_del_equipo(sistema), "");
+    }
   }
 }
 
