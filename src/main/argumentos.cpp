@@ -173,15 +173,15 @@ Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto,
   return valores;
 }
 
-// The JSON text with each attachment's bytes written back as an array of numbers in its member.
+}  // namespace
+
 std::string con_adjuntos_en_linea(std::string_view texto, const std::vector<Adjunto>& adjuntos) {
+  if (adjuntos.empty()) return std::string(texto);
   JsonOrdenado objeto = JsonOrdenado::parse(texto, nullptr, false);
   if (!objeto.is_object()) return std::string(texto);
   for (const auto& a : adjuntos) objeto[a.clave] = a.bytes;
-  return objeto.dump();
+  return objeto.dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace);
 }
-
-}  // namespace
 
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle) {
   return "invalid args `" + std::string(clave) + "` for command `" + std::string(comando) + "`: " + std::string(detalle);

@@ -26,6 +26,10 @@ using Argumentos = std::vector<ValorDeArgumento>;
 Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json,
                                          std::vector<Adjunto> adjuntos = {});
 
+// The JSON text with each attachment's bytes written back as an array of numbers in its member: for
+// whatever reads the arguments as JSON only (the shell's and the updater's commands).
+std::string con_adjuntos_en_linea(std::string_view objeto_json, const std::vector<Adjunto>& adjuntos);
+
 // "invalid args `key` for command `name`: detail"
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle);
 

@@ -33,7 +33,14 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
   }
   if (buscar_comando(solicitud.comando)) {
     despachador_.despachar(std::move(solicitud), std::move(responder));
-  } else if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
+    return;
+  }
+  // The other commands read their arguments as JSON alone.
+  if (!solicitud.adjuntos.empty()) {
+    solicitud.argumentos = con_adjuntos_en_linea(solicitud.argumentos, solicitud.adjuntos);
+    solicitud.adjuntos.clear();
+  }
+  if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
     actualizacion_->atender(solicitud, std::move(responder));
   } else {
     shell_.comando_integrado(solicitud, std::move(responder));

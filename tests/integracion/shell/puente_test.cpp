@@ -255,6 +255,13 @@ TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
     const propio = bytes(i => 2); propio.toJSON = () => 'otro';
     r.toJSON = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: propio });
     r.anidado = await rechazo('guardar_en_descargas', { nombre: 'c.csv', contenido: [todos] });
+    // The shell's own commands get the same JSON value.
+    let recibido;
+    const llegada = new Promise(h => { recibido = h; });
+    await brevantix.listen('prueba:bytes', e => recibido(e.payload));
+    await brevantix.invoke('event.emit', { event: 'prueba:bytes', payload: todos });
+    const carga = await llegada;
+    r.evento = Array.isArray(carga) && carga.length === n && carga.every((v, i) => v === todos[i]);
     await informar('resultado', r);
   )JS"));
   auto estado = escena.correr([&] {
@@ -271,6 +278,7 @@ TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
     EXPECT_EQ(r["nombre"], "invalid args `nombre` for command `guardar_en_descargas`: invalid type: sequence, expected a string");
     EXPECT_EQ(r["toJSON"], previo + "invalid type: string \"otro\", expected a sequence");
     EXPECT_EQ(r["anidado"], previo + "invalid type: sequence, expected u8");
+    EXPECT_EQ(r["evento"], true);
     std::lock_guard l(m);
     ASSERT_EQ(recibidos.size(), 2u);
     ASSERT_EQ(recibidos[0].size(), n);
