@@ -2,7 +2,8 @@
 // The page bridge on WebKitGTK. Pages get window.brevantix.invoke/listen from a small main-world shim;
 // the calls cross to a named isolated script world through CustomEvents, and the script there, which page
 // scripts cannot reach, stamps the document's origin on each request and posts it to a reply-capable
-// message handler registered in that world only. Replies travel back the same way.
+// message handler registered in that world only. Replies travel back the same way. Large byte arrays go
+// beside the JSON text as strings of one character per byte (`Adjunto`), since messages carry no binary.
 
 #include <webkit2/webkit2.h>
 
