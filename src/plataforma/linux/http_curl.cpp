@@ -48,7 +48,7 @@ std::string bundle_por_defecto() {
 
 class ClienteCurl : public ClienteHttp {
  public:
-  ClienteCurl(CURL* curl, std::chrono::milliseconds limite, HttpCurl& http) : curl_(curl), limite_(limite), http_(http) {}
+  ClienteCurl(CURL* curl, std::chrono::milliseconds limite, const HttpCurl& http) : curl_(curl), limite_(limite), http_(http) {}
   ~ClienteCurl() override { curl_easy_cleanup(curl_); }
 
   Resultado<RespuestaHttp> enviar(const PeticionHttp& p) override {
@@ -108,7 +108,7 @@ class ClienteCurl : public ClienteHttp {
  private:
   CURL* curl_;
   std::chrono::milliseconds limite_;
-  HttpCurl& http_;
+  const HttpCurl& http_;
 };
 
 }  // namespace
@@ -123,7 +123,7 @@ HttpCurl::~HttpCurl() {
   if (almacen_) X509_STORE_free(static_cast<X509_STORE*>(almacen_));
 }
 
-void* HttpCurl::almacen_de_ca() {
+void* HttpCurl::almacen_de_ca() const {
   std::call_once(leido_, [this] {
     const std::string ruta = ruta_de_ca_.empty() ? bundle_por_defecto() : ruta_de_ca_;
     if (ruta.empty()) return;

@@ -30,13 +30,13 @@ class HttpCurl : public Http {
   std::optional<std::string> certificado_para(const std::string& direccion) const;
   // The shared CA store (an OpenSSL X509_STORE), read at the first call; nullptr when it cannot be read,
   // and then each request reads the bundle itself as libcurl does by default.
-  void* almacen_de_ca();
+  void* almacen_de_ca() const;
 
  private:
   CertificadoLocal certificado_;
   std::string ruta_de_ca_;
-  std::once_flag leido_;
-  void* almacen_ = nullptr;
+  mutable std::once_flag leido_;
+  mutable void* almacen_ = nullptr;
 };
 
 }  // namespace brevantix::linux_gtk
