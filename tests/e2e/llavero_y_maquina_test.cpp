@@ -24,6 +24,11 @@ TEST_F(PruebaE2E, ElPanelGuardaLeeYOlvidaSuClaveGuardaUnInformeYLeeLaMaquina) {
   const std::string csv = "fecha;ventas\n2026-12-16;\xc3\xb1" "42\n";
   json bytes = json::array();
   for (unsigned char c : csv) bytes.push_back(c);
+  // A report large enough to take the bridge's binary road, with every byte value in it.
+  std::string pdf(300000, '\0');
+  for (std::size_t i = 0; i < pdf.size(); ++i) pdf[i] = static_cast<char>((i * 31 + i / 256) & 255);
+  json bytes_pdf = json::array();
+  for (unsigned char c : pdf) bytes_pdf.push_back(c);
   const std::string clave = "co\"mi\\llas\n y ñ 😀";
   const auto id = guion({
       {{"invocar", "guardar_clave"}, {"args", {{"email", "ana@example.com"}, {"clave", clave}}}},
@@ -35,6 +40,7 @@ TEST_F(PruebaE2E, ElPanelGuardaLeeYOlvidaSuClaveGuardaUnInformeYLeeLaMaquina) {
       {{"invocar", "guardar_en_descargas"}, {"args", {{"nombre", "ventas-dic.csv"}, {"contenido", bytes}}}},
       {{"invocar", "id_del_equipo"}},
       {{"invocar", "datos_de_la_maquina"}},
+      {{"invocar", "guardar_en_descargas"}, {"args", {{"nombre", "informe.PDF"}, {"contenido", bytes_pdf}}}},
       {{"informar", true}},
   });
   arrancar(id);
@@ -61,6 +67,9 @@ TEST_F(PruebaE2E, ElPanelGuardaLeeYOlvidaSuClaveGuardaUnInformeYLeeLaMaquina) {
   EXPECT_EQ(datos["hilos"], std::thread::hardware_concurrency());
   EXPECT_TRUE(datos["memoriaGb"].is_number() && datos["memoriaGb"].get<double>() > 0) << datos.dump();
   EXPECT_FALSE(datos["sistema"].get<std::string>().empty()) << datos.dump();
+
+  EXPECT_EQ(paso(r, 9).value("ok", json()), "informe.pdf") << paso(r, 9).dump().substr(0, 300);
+  EXPECT_TRUE(leer(descargas / "informe.pdf") == pdf) << "the saved PDF differs from what the page sent";
 }
 
 }  // namespace
