@@ -16,6 +16,7 @@
 #include "plataforma/linux/carpetas_xdg.hpp"
 #include "plataforma/linux/gestor_de_archivos_dbus.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
+#include "shell_de_bench.hpp"
 #include "plataforma/tareas.hpp"
 
 using namespace brevantix;
@@ -53,20 +54,13 @@ constexpr const char* pagina = R"(<!doctype html><meta charset=utf-8><script>
 }  // namespace
 
 int main() {
-  linux_gtk::AjustesDelShell a;
-  a.nombre_de_la_app = std::string(config::producto);
-  a.version_de_la_app = std::string(config::version);
   // BREVANTIX_BENCH_MIB: another size, in MiB (50 by default).
   const char* mib = std::getenv("BREVANTIX_BENCH_MIB");
   std::string texto_de_pagina = pagina;
   texto_de_pagina.replace(texto_de_pagina.find("MEBIBYTES"), 9, mib && *mib ? mib : "50");
-  a.pagina_de_carga = [texto_de_pagina] { return texto_de_pagina; };
-  a.politica_de_contenido = "default-src 'self' 'unsafe-inline'";
-  linux_gtk::ShellGtk shell(a);
-  if (auto h = shell.iniciar(); !h) {
-    std::fprintf(stderr, "%s\n", h.error().c_str());
-    return 1;
-  }
+  auto propio = bench::shell_de_bench(std::move(texto_de_pagina));
+  if (!propio) return 1;
+  linux_gtk::ShellGtk& shell = *propio;
   Tareas tareas(2, 1);
   std::size_t recibidos = 0;
   gint64 llegada = 0, cuerpo_hecho = 0;

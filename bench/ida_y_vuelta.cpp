@@ -15,6 +15,7 @@
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
 #include "plataforma/linux/shell_gtk.hpp"
+#include "shell_de_bench.hpp"
 #include "plataforma/tareas.hpp"
 
 using namespace brevantix;
@@ -110,16 +111,9 @@ VistaDesnuda* crear_desnuda(Tiempos& tiempos) {
 int main() {
   const std::string pagina = medidor("() => brevantix.invoke('version_de_la_app')",
                                      "() => brevantix.invoke('bench.fin')");
-  linux_gtk::AjustesDelShell a;
-  a.nombre_de_la_app = std::string(config::producto);
-  a.version_de_la_app = std::string(config::version);
-  a.pagina_de_carga = [&] { return pagina; };
-  a.politica_de_contenido = "default-src 'self' 'unsafe-inline'";
-  linux_gtk::ShellGtk shell(a);
-  if (auto h = shell.iniciar(); !h) {
-    std::fprintf(stderr, "%s\n", h.error().c_str());
-    return 1;
-  }
+  auto propio = bench::shell_de_bench(pagina);
+  if (!propio) return 1;
+  linux_gtk::ShellGtk& shell = *propio;
   Tareas tareas(2, 1);
   CuerposDeComandos cuerpos;
   cuerpos["version_de_la_app"] = [](const Argumentos&) -> Respuesta { return JsonOrdenado(std::string(config::version)); };
