@@ -1,12 +1,12 @@
 #include "plataforma/linux/instalador_linux.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "plataforma/archivos.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -31,37 +31,10 @@ Hecho InstaladorLinux::instalar(std::string_view actualizacion) {
   struct stat actual {};
   if (::stat(destino.c_str(), &actual) != 0) return fallo(del_sistema(destino.string()));
 
-  std::string temporal = (destino.parent_path() / ("." + destino.filename().string() + ".update.XXXXXX")).string();
-  const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-  if (fd < 0) return fallo(del_sistema(destino.parent_path().string()));
-  auto abandonar = [&](std::string_view que) {
-    auto texto = del_sistema(que);
-    ::close(fd);
-    ::unlink(temporal.c_str());
-    return fallo(texto);
-  };
-  for (std::size_t escritos = 0; escritos < actualizacion.size();) {
-    const ssize_t n = ::write(fd, actualizacion.data() + escritos, actualizacion.size() - escritos);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandonar("write " + temporal);
-    escritos += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, actual.st_mode & 0777) != 0) return abandonar("chmod " + temporal);
-  if (::fsync(fd) != 0) return abandonar("fsync " + temporal);
-  if (::close(fd) != 0) {
-    auto texto = del_sistema("close " + temporal);
-    ::unlink(temporal.c_str());
-    return fallo(texto);
-  }
-  if (::rename(temporal.c_str(), destino.c_str()) != 0) {
-    auto texto = del_sistema("rename " + temporal + " to " + destino.string());
-    ::unlink(temporal.c_str());
-    return fallo(texto);
-  }
-  // The rename itself reaches the disk with the directory.
-  if (const int dir = ::open(destino.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  // Same directory, same mode, renamed into place: the running program keeps its open copy.
+  if (auto hecho = escribir_archivo_atomico(destino, actualizacion, static_cast<std::filesystem::perms>(actual.st_mode & 0777));
+      !hecho) {
+    return fallo(std::string(lead) + hecho.error());
   }
   return {};
 }
