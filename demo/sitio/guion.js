@@ -153,6 +153,9 @@
   const datos = document.getElementById("guion-datos");
   const guion = datos ? JSON.parse(datos.textContent || "null") : null;
   if (!guion) return;
+  // Pages that show their script in a box of their own keep it hidden until there is one.
+  const caja = document.getElementById("caja-guion");
+  if (caja) caja.hidden = false;
   const lista = document.getElementById("guion-pasos");
   const estado = document.getElementById("guion-estado");
   if (estado) estado.textContent = "Ejecutando el guion " + guion.id + "…";
