@@ -1,10 +1,11 @@
 #include "actualizador/minisign.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "plataforma/base64.hpp"
+#include "plataforma/cripto.hpp"
 
 namespace brevantix::actualizador {
 namespace {
@@ -13,23 +14,10 @@ constexpr std::string_view comentario_no_confiable = "untrusted comment: ";
 constexpr std::string_view comentario_confiable = "trusted comment: ";
 constexpr std::string_view texto_otra_clave = "the update was signed with another key than the program's update key";
 
-Hecho iniciar_sodium() {
-  if (sodium_init() < 0) return fallo("the cryptography library could not be initialised");
-  return {};
-}
-
-// Strict standard Base64 with padding; nothing else may surround it.
 std::optional<std::vector<std::uint8_t>> de_base64(std::string_view texto) {
-  std::vector<std::uint8_t> bytes(texto.size() / 4 * 3 + 3);
-  std::size_t longitud = 0;
-  const char* fin = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), texto.data(), texto.size(), nullptr, &longitud, &fin,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      fin != texto.data() + texto.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(longitud);
-  return bytes;
+  auto bytes = de_base64_estricto(texto);
+  if (!bytes) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 // The file's lines, without their line ends (LF or CRLF); a final line end adds no empty line.
@@ -46,11 +34,7 @@ std::vector<std::string_view> lineas(std::string_view texto) {
   return r;
 }
 
-std::optional<std::string> archivo(std::string_view base64_del_archivo) {
-  auto bytes = de_base64(base64_del_archivo);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
-}
+std::optional<std::string> archivo(std::string_view base64_del_archivo) { return de_base64_estricto(base64_del_archivo); }
 
 template <std::size_t N>
 void copiar(std::array<std::uint8_t, N>& destino, const std::vector<std::uint8_t>& origen, std::size_t desde) {
@@ -61,7 +45,6 @@ void copiar(std::array<std::uint8_t, N>& destino, const std::vector<std::uint8_t
 
 Resultado<ClaveMinisign> leer_clave_minisign(std::string_view base64_del_archivo) {
   const auto invalida = [] { return fallo("the update key is not a minisign public key"); };
-  if (auto h = iniciar_sodium(); !h) return fallo(h.error());
   const auto texto = archivo(base64_del_archivo);
   if (!texto) return invalida();
   const auto l = lineas(*texto);
@@ -78,7 +61,6 @@ Resultado<FirmaMinisign> leer_firma_minisign(std::string_view base64_del_archivo
   const auto invalida = [](std::string_view por_que) {
     return fallo("the update's signature could not be decoded: " + std::string(por_que));
   };
-  if (auto h = iniciar_sodium(); !h) return fallo(h.error());
   const auto texto = archivo(base64_del_archivo);
   if (!texto) return invalida("it is not Base64 text");
   const auto l = lineas(*texto);
@@ -101,26 +83,26 @@ Resultado<FirmaMinisign> leer_firma_minisign(std::string_view base64_del_archivo
 }
 
 Hecho verificar_minisign(const ClaveMinisign& clave, const FirmaMinisign& firma, std::string_view datos) {
-  if (auto h = iniciar_sodium(); !h) return h;
   if (firma.id != clave.id) return fallo(std::string(texto_otra_clave));
 
-  const auto* bytes = reinterpret_cast<const unsigned char*>(datos.data());
-  std::array<unsigned char, crypto_generichash_BYTES_MAX> resumen{};
-  const unsigned char* mensaje = bytes;
-  unsigned long long longitud = datos.size();
-  if (firma.prehash) {
-    crypto_generichash(resumen.data(), resumen.size(), bytes, datos.size(), nullptr, 0);
-    mensaje = resumen.data();
-    longitud = resumen.size();
+  if (!firma.prehash && datos.size() > cripto::mensaje_ed25519_maximo) {
+    return fallo("the update is signed in minisign's legacy mode, which is checked only for files up to 32 KiB: "
+                 "sign it in minisign's default mode");
   }
-  if (crypto_sign_verify_detached(firma.firma.data(), mensaje, longitud, clave.clave.data()) != 0) {
+  std::string_view mensaje = datos;
+  cripto::Blake2b512 resumen{};
+  if (firma.prehash) {
+    resumen = cripto::blake2b_512(datos);
+    mensaje = {reinterpret_cast<const char*>(resumen.data()), resumen.size()};
+  }
+  if (!cripto::firma_ed25519_valida(firma.firma, mensaje, clave.clave)) {
     return fallo("the update's signature does not match the downloaded file");
   }
 
   // The trusted comment is bound to the signature by the global signature.
-  std::vector<unsigned char> global(firma.firma.begin(), firma.firma.end());
-  global.insert(global.end(), firma.comentario_confiable.begin(), firma.comentario_confiable.end());
-  if (crypto_sign_verify_detached(firma.firma_global.data(), global.data(), global.size(), clave.clave.data()) != 0) {
+  std::string global(firma.firma.begin(), firma.firma.end());
+  global += firma.comentario_confiable;
+  if (!cripto::firma_ed25519_valida(firma.firma_global, global, clave.clave)) {
     return fallo("the update's signature has a trusted comment that was not signed with it");
   }
   return {};

@@ -1,6 +1,6 @@
 #pragma once
-// Minisign signatures checked with libsodium. A public key file is an untrusted comment line and the Base64
-// of "Ed" + 8-byte key id + 32-byte Ed25519 key; a signature file is an untrusted comment, the Base64 of
+// Minisign signatures checked with the program's crypto library. A public key file is an untrusted comment
+// line and the Base64 of "Ed" + 8-byte key id + 32-byte Ed25519 key; a signature file is an untrusted comment, the Base64 of
 // the algorithm ("Ed" signs the file itself, "ED" its BLAKE2b-512 hash) + key id + 64-byte signature, a
 // trusted comment, and the Base64 of a global signature over that signature and the trusted comment.
 

@@ -1,9 +1,8 @@
 #include "maquina/identificador.hpp"
 
-#include <sodium.h>
-
 #include <cstdio>
 
+#include "plataforma/cripto.hpp"
 #include "plataforma/texto.hpp"
 
 namespace brevantix {
@@ -30,11 +29,7 @@ std::optional<std::string> entrada_del_identificador(Sistema& sistema) {
 std::string id_del_equipo(Sistema& sistema) {
   const auto entrada = entrada_del_identificador(sistema);
   if (!entrada) return {};
-  unsigned char resumen[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(resumen, reinterpret_cast<const unsigned char*>(entrada->data()), entrada->size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, resumen, sizeof resumen);
-  return hex;
+  return cripto::en_hexadecimal(cripto::sha256(*entrada));
 }
 
 }  // namespace brevantix

@@ -1,6 +1,6 @@
 #include "plataforma/llavero.hpp"
 
-#include <sodium.h>
+#include "plataforma/borrado_seguro.hpp"
 
 namespace brevantix {
 
@@ -41,7 +41,7 @@ ResultadoDelLlavero<void> EntradaDelLlavero::fijar(std::string_view secreto) {
 
 void borrar_en_memoria(std::string& texto) noexcept {
   texto.resize(texto.capacity());
-  sodium_memzero(texto.data(), texto.size());
+  borrar_secreto(texto.data(), texto.size());
   texto.clear();
 }
 

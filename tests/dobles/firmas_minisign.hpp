@@ -1,14 +1,14 @@
 #pragma once
 // Keys and signatures made by the real minisign CLI, for the updater's tests.
 
-#include <sodium.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "plataforma/base64.hpp"
 
 namespace brevantix::dobles {
 
@@ -23,13 +23,7 @@ inline void escribir_todo(const std::filesystem::path& ruta, std::string_view by
   std::ofstream(ruta, std::ios::binary) << bytes;
 }
 
-inline std::string base64(std::string_view bytes) {
-  std::string r(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(r.data(), r.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  r.pop_back();  // the terminating NUL
-  return r;
-}
+inline std::string base64(std::string_view bytes) { return a_base64(bytes); }
 
 inline void ejecutar(const std::string& orden) {
   if (std::system((orden + " </dev/null >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + orden);

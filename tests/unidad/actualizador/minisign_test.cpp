@@ -13,14 +13,9 @@ namespace {
 using dobles::base64;
 
 std::string de_base64(std::string_view texto) {
-  std::string r(texto.size(), '\0');
-  std::size_t n = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(r.data()), r.size(), texto.data(), texto.size(), nullptr, &n,
-                        nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-    throw std::runtime_error("not base64");
-  }
-  r.resize(n);
-  return r;
+  auto r = de_base64_estricto(texto);
+  if (!r) throw std::runtime_error("not base64");
+  return *r;
 }
 
 std::vector<std::string> lineas(const std::string& texto) {
@@ -68,13 +63,19 @@ class Minisign : public ::testing::Test {
     ajena_ = dobles::ClavesMinisign::generar(carpeta_->raiz, "ajena");
     prehash_ = propia_.firmar(archivo_);
     legado_ = propia_.firmar(archivo_, true);
+    // A legacy signature covers the file itself, which is checked only up to 32 KiB.
+    const auto pequeno = carpeta_->raiz / "pequeno";
+    pequeno_ = datos_.substr(0, 32 * 1024);
+    dobles::escribir_todo(pequeno, pequeno_);
+    legado_pequeno_ = propia_.firmar(pequeno, true);
+    prehash_pequeno_ = propia_.firmar(pequeno);
     de_otra_ = ajena_.firmar(archivo_);
   }
   static void TearDownTestSuite() { delete carpeta_; }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
   inline static std::filesystem::path archivo_;
-  inline static std::string datos_, prehash_, legado_, de_otra_;
+  inline static std::string datos_, prehash_, legado_, de_otra_, pequeno_, legado_pequeno_, prehash_pequeno_;
   inline static dobles::ClavesMinisign propia_, ajena_;
 };
 
@@ -118,17 +119,21 @@ TEST_F(Minisign, VerificaYRechaza) {
   const std::string no_coincide = "the update's signature does not match the downloaded file";
   const std::vector<Caso> casos = {
       {"prehashed (ED)", k, prehash_, datos_, ""},
-      {"legacy (Ed)", k, legado_, datos_, ""},
+      {"legacy (Ed)", k, legado_pequeno_, pequeno_, ""},
+      {"legacy over 64 KiB", k, legado_, datos_,
+       "the update is signed in minisign's legacy mode, which is checked only for files up to 32 KiB: sign it in "
+       "minisign's default mode"},
       {"untrusted comment is not signed", k, cambiar_lineas(prehash_, [](auto& l) { l[0] = "untrusted comment: otro"; }), datos_, ""},
       {"signed by another key", k, de_otra_, datos_, otra_clave},
       {"checked with another key", ajena_.publica_base64, prehash_, datos_, otra_clave},
       {"corrupted download", k, prehash_, corrupto, no_coincide},
       {"truncated download", k, prehash_, datos_.substr(0, datos_.size() - 1), no_coincide},
-      {"legacy, corrupted", k, legado_, corrupto, no_coincide},
+      {"legacy, corrupted", k, legado_pequeno_, corrupto.substr(0, 32 * 1024), no_coincide},
       {"another key id written in", k,
        cambiar_linea_binaria(de_otra_, 1, [&](std::string& b) { b.replace(2, 8, de_base64(lineas(de_base64(prehash_))[1]).substr(2, 8)); }),
        datos_, no_coincide},
-      {"algorithm switched to legacy", k, cambiar_linea_binaria(prehash_, 1, [](std::string& b) { b[1] = 'd'; }), datos_, no_coincide},
+      {"algorithm switched to legacy", k, cambiar_linea_binaria(prehash_pequeno_, 1, [](std::string& b) { b[1] = 'd'; }),
+       pequeno_, no_coincide},
       {"trusted comment changed", k, cambiar_lineas(prehash_, [](auto& l) { l[2] = "trusted comment: otra cosa"; }), datos_,
        "the update's signature has a trusted comment that was not signed with it"},
       {"unknown algorithm", k, cambiar_linea_binaria(prehash_, 1, [](std::string& b) { b[0] = 'X'; }), datos_,
