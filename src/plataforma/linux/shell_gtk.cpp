@@ -6,6 +6,7 @@
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
 #include "plataforma/linux/monitores_gtk.hpp"
+#include "plataforma/linux/politica_de_navegacion.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -89,6 +90,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   g_object_unref(politicas);
   g_object_unref(preferencias);
   g_object_unref(contenido);
+  vigilar_navegacion(vista, ajustes_.esquema_propio);
 
   auto e = std::make_shared<EstadoDeVentana>();
   montar_ventana(*e, ajustes, vista);
