@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/combinaciones.hpp"
 #include "plataforma/linux/teclas_fisicas.hpp"
 
@@ -41,7 +42,9 @@ unsigned mascara_de_bloq_num(Display* d) {
 }
 
 GdkFilterReturn filtro(GdkXEvent* evento, GdkEvent*, gpointer datos) {
-  return static_cast<AtajosX11*>(datos)->al_recibir_evento(evento) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+  bool nuestra = false;
+  con_barrera("a key press", [&] { nuestra = static_cast<AtajosX11*>(datos)->al_recibir_evento(evento); });
+  return nuestra ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
 }
 
 }  // namespace

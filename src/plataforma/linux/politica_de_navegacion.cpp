@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "plataforma/barrera.hpp"
+
 namespace brevantix::linux_gtk {
 namespace {
 
@@ -50,10 +52,12 @@ void vigilar_navegacion(WebKitWebView* vista, const std::string& esquema_propio)
         // While a page asks to navigate, the view's address is still that page's; a load the program
         // asked for shows its own address from the moment it is asked.
         const char* documento = webkit_web_view_get_uri(v);
-        if (!navegacion_vedada(destino ? destino : "", documento ? documento : "",
-                               webkit_navigation_action_is_redirect(accion), *static_cast<std::string*>(datos))) {
-          return FALSE;
-        }
+        bool vedada = true;  // refused unless judged otherwise
+        con_barrera("a navigation", [&] {
+          vedada = navegacion_vedada(destino ? destino : "", documento ? documento : "",
+                                     webkit_navigation_action_is_redirect(accion), *static_cast<std::string*>(datos));
+        });
+        if (!vedada) return FALSE;
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }),

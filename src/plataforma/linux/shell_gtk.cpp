@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/linux/comandos_integrados.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
@@ -75,7 +76,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
            G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* mensaje, WebKitScriptMessageReply* respuesta,
                gpointer datos) -> gboolean {
              auto* v = static_cast<Vinculo*>(datos);
-             v->shell->al_recibir(v->etiqueta, mensaje, respuesta);
+             con_barrera("a page request", [&] { v->shell->al_recibir(v->etiqueta, mensaje, respuesta); });
              return TRUE;
            }));
 
@@ -97,13 +98,15 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   conectar(e->ventana, "destroy",
            G_CALLBACK(+[](GtkWidget*, gpointer datos) {
              auto* v = static_cast<Vinculo*>(datos);
-             v->shell->al_destruir(v->etiqueta);
+             con_barrera("a window's end", [&] { v->shell->al_destruir(v->etiqueta); });
            }));
   conectar(vista, "load-changed",
            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent suceso, gpointer datos) {
              // A new document: the listeners of the one before are gone with it.
              auto* v = static_cast<Vinculo*>(datos);
-             if (suceso == WEBKIT_LOAD_COMMITTED) v->shell->oyentes_.olvidar_ventana(v->etiqueta);
+             if (suceso == WEBKIT_LOAD_COMMITTED) {
+               con_barrera("a new document", [&] { v->shell->oyentes_.olvidar_ventana(v->etiqueta); });
+             }
            }));
   {
     std::lock_guard bloqueo(mutex_);
@@ -125,9 +128,14 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
     responder(fallo("Command " + peticion->comando + " not allowed by ACL"));
     return;
   }
-  manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
-                       Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
-             std::move(responder));
+  Responder si_lanza = responder;  // a reply already given stays the only one
+  try {
+    manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
+                         Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
+               std::move(responder));
+  } catch (...) {
+    si_lanza(fallo("error interno: " + texto_de_la_excepcion_en_curso()));
+  }
 }
 
 void ShellGtk::al_destruir(const std::string& etiqueta) {
@@ -151,7 +159,7 @@ void ShellGtk::comando_integrado(const Solicitud& solicitud, Responder responder
     ServiciosIntegrados s{ajustes_.nombre_de_la_app, ajustes_.version_de_la_app, oyentes_,
                           estado(solicitud.remitente.ventana),
                           [this](const std::string& evento, const JsonOrdenado& carga) { emitir_en_ui(evento, carga); }};
-    responder(ejecutar_comando_integrado(solicitud, s));
+    responder(resultado_con_barrera([&] { return ejecutar_comando_integrado(solicitud, s); }));
   };
   if (cola_->en_hilo_ui()) {
     ejecutar();
