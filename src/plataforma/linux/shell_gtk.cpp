@@ -84,6 +84,9 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   if (ajustes.agente_de_usuario) webkit_settings_set_user_agent(preferencias, ajustes.agente_de_usuario->c_str());
   // Media may play without a user gesture, as in the program's other web views.
   webkit_settings_set_media_playback_requires_user_gesture(preferencias, FALSE);
+  // A page brought back from the page cache would keep its handlers while the program has dropped its
+  // listeners with the document that replaced it: going back loads the page again, and it listens again.
+  webkit_settings_set_enable_page_cache(preferencias, FALSE);
   WebKitWebsitePolicies* politicas = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_, "user-content-manager",
                                              contenido, "settings", preferencias, "website-policies", politicas,
