@@ -183,12 +183,11 @@ class Llamadas {
     auto propio = *pendiente;
     propio->cancelable = g_cancellable_new();
     empezar(propio->cancelable, &Llamadas::al_terminar, pendiente);
-    if (!esperar(*propio)) {
+    if (!esperar(*propio, fin_)) {
       g_cancellable_cancel(propio->cancelable);
       // A cancelled call still ends through its callback, soon; it is waited for a moment so that nothing
       // is left running, and otherwise abandoned.
-      const auto gracia = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-      while (!propio->resultado && std::chrono::steady_clock::now() < gracia) g_main_context_iteration(contexto_, FALSE);
+      (void)esperar(*propio, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
       return std::nullopt;
     }
     return terminar(propio->resultado);
@@ -210,10 +209,10 @@ class Llamadas {
     delete pendiente;
   }
 
-  // Iterates the context until the call ends or the deadline passes; true when it ended.
-  bool esperar(const Pendiente& p) {
+  // Iterates the context until the call ends or `hasta` passes; true when it ended.
+  bool esperar(const Pendiente& p, std::chrono::steady_clock::time_point hasta) {
     while (!p.resultado) {
-      const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin_ - std::chrono::steady_clock::now());
+      const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(hasta - std::chrono::steady_clock::now());
       if (queda.count() <= 0) return false;
       // Wakes at the deadline even when nothing arrives.
       GSource* reloj = g_timeout_source_new(static_cast<guint>(queda.count()) + 1);
