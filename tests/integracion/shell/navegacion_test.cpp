@@ -22,6 +22,7 @@ constexpr const char* pagina_que_se_va = R"JS(
 TEST(NavegacionWebkit, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
   ServidorDePrueba servidor;
   servidor.pagina("/panel", pagina_de_prueba(pagina_que_se_va));
+  servidor.redireccion("/redirige", "brevantix://localhost/index.html");
   Escena escena;
   escena.fijar_pagina_local(pagina_de_prueba("await informar('propia', { href: location.href });"));
   const std::vector<std::pair<std::string, std::string>> casos = {
@@ -40,11 +41,16 @@ TEST(NavegacionWebkit, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
       ASSERT_TRUE(escena.esperar("prueba.cargada", [&](const Informe& i) { return i.argumentos["a"] == destino; }))
           << destino;
     }
+    // A server's redirect, from the first page the program opens in a window.
+    auto redirigida = escena.abrir("ver-live", servidor.origen() + "/redirige");
+    ASSERT_TRUE(redirigida);
     std::this_thread::sleep_for(2s);
+    EXPECT_GT(servidor.pedidas("/redirige"), 0);
     EXPECT_FALSE(escena.esperar("prueba.propia", {}, 0ms)) << "a remote page opened the program's own page";
     for (const auto& [ventana, panel] : abiertas) {
       EXPECT_EQ(ventana->direccion_actual(), panel) << ventana->etiqueta();
     }
+    EXPECT_FALSE(redirigida->direccion_actual().value_or("").starts_with("brevantix:"));
     // The program's own load is not a remote page's: the same windows still reach the page.
     ASSERT_TRUE(abiertas[0].first->navegar(pagina_propia));
     EXPECT_TRUE(escena.esperar("prueba.propia"));

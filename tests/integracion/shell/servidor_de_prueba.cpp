@@ -40,6 +40,10 @@ ServidorDePrueba::ServidorDePrueba()
   servidor_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard bloqueo(mutex_);
     ++pedidas_[req.path];
+    if (const auto r = redirecciones_.find(req.path); r != redirecciones_.end()) {
+      res.set_redirect(r->second, 302);
+      return;
+    }
     if (const auto a = adjuntos_.find(req.path); a != adjuntos_.end()) {
       res.set_header("Content-Disposition", "attachment; filename=\"" + a->second.second + "\"");
       res.set_content(a->second.first, "text/csv");
@@ -84,6 +88,11 @@ void ServidorDePrueba::pagina(const std::string& ruta, std::string html) {
 void ServidorDePrueba::adjunto(const std::string& ruta, std::string contenido, const std::string& nombre) {
   std::lock_guard bloqueo(mutex_);
   adjuntos_[ruta] = {std::move(contenido), nombre};
+}
+
+void ServidorDePrueba::redireccion(const std::string& ruta, std::string destino) {
+  std::lock_guard bloqueo(mutex_);
+  redirecciones_[ruta] = std::move(destino);
 }
 
 int ServidorDePrueba::pedidas(const std::string& ruta) {

@@ -36,6 +36,8 @@ class ServidorDePrueba {
   void pagina(const std::string& ruta, std::string html);
   // A reply the browser is told to save: Content-Disposition attachment with that file name.
   void adjunto(const std::string& ruta, std::string contenido, const std::string& nombre);
+  // A 302 reply to `destino`.
+  void redireccion(const std::string& ruta, std::string destino);
   // How many GET requests for that path have arrived.
   int pedidas(const std::string& ruta);
   // The body of the first report of that name, once it arrives.
@@ -49,6 +51,7 @@ class ServidorDePrueba {
   std::condition_variable cambio_;
   std::map<std::string, std::string> paginas_;
   std::map<std::string, std::pair<std::string, std::string>> adjuntos_;  // path -> (contents, file name)
+  std::map<std::string, std::string> redirecciones_;
   std::map<std::string, int> pedidas_;
   std::map<std::string, Json> informes_;
 };
