@@ -21,7 +21,7 @@ JsonOrdenado a_json(const EstadoDeAtajos& e) {
 }
 
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion) {
-  std::lock_guard cerrojo(s.estado.cerrojo);
+  std::unique_lock cerrojo(s.estado.cerrojo);
   if (auto quitados = s.servicio.quitar_todos(); !quitados) {
     s.bitacora.anotar("no se pudieron quitar los anteriores: " + quitados.error());
   }
@@ -51,8 +51,20 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
   s.estado.configuracion = std::move(configuracion);
   s.estado.puestos = puestos;
   s.estado.fallidos = fallidos;
-  s.almacen.guardar(s.estado.configuracion);
-  return {std::move(puestos), std::move(fallidos), !s.estado.configuracion.token.empty()};
+  const std::uint64_t esta = ++s.estado.aplicaciones;
+  const Configuracion a_guardar = s.estado.configuracion;
+  EstadoDeAtajos respuesta{std::move(puestos), std::move(fallidos), !a_guardar.token.empty()};
+  cerrojo.unlock();
+
+  // The credential store and the disk may take seconds: presses and the state go on meanwhile. A save
+  // overtaken by a later application leaves the file to that one's save.
+  std::lock_guard guardando(s.estado.cerrojo_de_guardado);
+  {
+    std::lock_guard estado(s.estado.cerrojo);
+    if (s.estado.aplicaciones != esta) return respuesta;
+  }
+  s.almacen.guardar(a_guardar);
+  return respuesta;
 }
 
 EstadoDeAtajos configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,

@@ -17,8 +17,8 @@ struct EstadoDeAtajos {
 
 JsonOrdenado a_json(const EstadoDeAtajos& estado);
 
-// Unregisters everything, registers the entries that pass the typing rule and the service, keeps the
-// configuration and saves it, all under the state lock.
+// Unregisters everything, registers the entries that pass the typing rule and the service, and keeps the
+// configuration, all under the state lock; then saves it with the state free.
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion);
 
 // An empty token keeps the one in use; the list and the base address are always taken as received.

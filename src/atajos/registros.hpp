@@ -1,6 +1,7 @@
 #pragma once
 // The shortcut configuration's records and the shared shortcut state.
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,13 +28,16 @@ struct AtajoFallido {
   bool operator==(const AtajoFallido&) const = default;
 };
 
-// The one shared shortcut state. Hold `cerrojo` to touch the other members; never make a network call or
-// send an event while holding it.
+// The one shared shortcut state. Hold `cerrojo` to touch the other members; never make a network call,
+// send an event or wait for the credential store or the disk while holding it.
 struct Atajos {
   std::mutex cerrojo;
   Configuracion configuracion;
   std::vector<std::string> puestos;
   std::vector<AtajoFallido> fallidos;
+  std::uint64_t aplicaciones = 0;  // configurations applied so far; tells a save that a later one exists
+  // Held by one save at a time (credential store and file), so that saves land in the order applied.
+  std::mutex cerrojo_de_guardado;
 };
 
 }  // namespace brevantix

@@ -1,6 +1,7 @@
 #include "main/comandos_de_actualizacion.hpp"
 
 #include "config/permisos.hpp"
+#include "plataforma/barrera.hpp"
 
 namespace brevantix {
 namespace {
@@ -10,6 +11,14 @@ JsonOrdenado texto_o_nulo(const std::optional<std::string>& t) { return t ? Json
 Respuesta nulo_o_fallo(const Hecho& h) {
   if (!h) return fallo(h.error());
   return JsonOrdenado(nullptr);
+}
+
+// Runs the command on a worker and answers with its result; an exception answers as a failure.
+template <class F>
+void en_tarea(Tareas& tareas, Responder responder, F calcular) {
+  tareas.lanzar([responder = std::move(responder), calcular = std::move(calcular)]() mutable {
+    responder(resultado_con_barrera(calcular));
+  });
 }
 
 }  // namespace
@@ -52,22 +61,21 @@ void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
     return;
   }
   if (c == "updater.check") {
-    tareas_.lanzar([this, responder = std::move(responder)] {
+    en_tarea(tareas_, std::move(responder), [this]() -> Respuesta {
       auto r = actualizador_.comprobar();
-      if (!r) return responder(fallo(r.error()));
-      if (!*r) return responder(JsonOrdenado(nullptr));
-      responder(descripcion_de_actualizacion(actualizador_.ajustes().version_actual, **r));
+      if (!r) return fallo(r.error());
+      if (!*r) return JsonOrdenado(nullptr);
+      return descripcion_de_actualizacion(actualizador_.ajustes().version_actual, **r);
     });
   } else if (c == "updater.download") {
-    tareas_.lanzar([this, avisos = avisos_para(s.remitente), responder = std::move(responder)] {
-      responder(nulo_o_fallo(actualizador_.descargar(avisos)));
-    });
+    en_tarea(tareas_, std::move(responder),
+             [this, avisos = avisos_para(s.remitente)] { return nulo_o_fallo(actualizador_.descargar(avisos)); });
   } else if (c == "updater.downloadAndInstall") {
-    tareas_.lanzar([this, avisos = avisos_para(s.remitente), responder = std::move(responder)] {
-      responder(nulo_o_fallo(actualizador_.descargar_e_instalar(avisos)));
+    en_tarea(tareas_, std::move(responder), [this, avisos = avisos_para(s.remitente)] {
+      return nulo_o_fallo(actualizador_.descargar_e_instalar(avisos));
     });
   } else if (c == "updater.install") {
-    tareas_.lanzar([this, responder = std::move(responder)] { responder(nulo_o_fallo(actualizador_.instalar())); });
+    en_tarea(tareas_, std::move(responder), [this] { return nulo_o_fallo(actualizador_.instalar()); });
   }
 }
 

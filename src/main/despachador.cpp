@@ -1,14 +1,19 @@
 #include "main/despachador.hpp"
 
+#include "plataforma/barrera.hpp"
+
 namespace brevantix {
 namespace {
 
+// A command that throws answers with a failure like any other.
 Respuesta ejecutar(const Comando& comando, const CuerpoDeComando* cuerpo, std::string_view argumentos,
                     std::vector<Adjunto> adjuntos) {
-  auto valores = extraer_argumentos(comando, argumentos, std::move(adjuntos));
-  if (!valores) return fallo(valores.error());
-  if (!cuerpo) return fallo(std::string(texto_no_disponible));
-  return (*cuerpo)(*valores);
+  return resultado_con_barrera([&]() -> Respuesta {
+    auto valores = extraer_argumentos(comando, argumentos, std::move(adjuntos));
+    if (!valores) return fallo(valores.error());
+    if (!cuerpo) return fallo(std::string(texto_no_disponible));
+    return (*cuerpo)(*valores);
+  });
 }
 
 }  // namespace

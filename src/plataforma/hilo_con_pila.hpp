@@ -8,7 +8,7 @@
 
 namespace brevantix {
 
-// Fails only when the thread cannot be created.
+// Fails when the thread cannot be created, or with the text of an exception `trabajo` lets out.
 Hecho ejecutar_con_pila(std::size_t bytes_de_pila, const std::function<void()>& trabajo);
 
 }  // namespace brevantix

@@ -39,8 +39,11 @@ AjustesDeVentana ajustes_de_salida(std::string direccion, TamanoFisico t, double
 Resultado<EstadoDeSalida> abrir_salida(Shell& shell, Carpetas& carpetas, std::string_view url, bool siempre_encima) {
   if (auto anterior = shell.ventana(etiqueta_de_salida)) (void)anterior->cerrar();
 
+  // Only an external web page: the window is captured on stream and its page may call commands.
   auto direccion = analizar_url(url);
-  if (!direccion) return fallo("La dirección de la salida no es válida.");
+  if (!direccion || (direccion->esquema() != "http" && direccion->esquema() != "https")) {
+    return fallo("La dirección de la salida no es válida.");
+  }
 
   const auto referencia = monitor_de_referencia(shell);
   const TamanoFisico tamano_de_referencia = referencia ? referencia->tamano : tamano_sin_monitor;

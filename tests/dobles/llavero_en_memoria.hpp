@@ -2,6 +2,7 @@
 // A credential store in memory, keyed by (service, account); any operation can be made to fail, and every
 // open and every write that reaches the store is counted.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,8 @@ class LlaveroEnMemoria : public Llavero {
   std::vector<Clave> abiertas;  // every open, in order
   int escrituras = 0;           // writes that got past the size check to the store
   std::optional<FalloDelLlavero> fallo_al_abrir, fallo_al_fijar, fallo_al_leer, fallo_al_borrar;
+  // Called before each write reaches the store, outside its lock: a slow store.
+  std::function<void()> antes_de_escribir;
 
   ResultadoDelLlavero<std::unique_ptr<EntradaDelLlavero>> abrir(std::string_view servicio, std::string_view cuenta) override {
     std::lock_guard g(cerrojo_);
@@ -33,6 +36,7 @@ class LlaveroEnMemoria : public Llavero {
   struct Entrada : EntradaDelLlavero {
     Entrada(LlaveroEnMemoria& l, Clave c) : llavero(l), clave(std::move(c)) {}
     ResultadoDelLlavero<void> escribir(std::string_view secreto) override {
+      if (llavero.antes_de_escribir) llavero.antes_de_escribir();
       std::lock_guard g(llavero.cerrojo_);
       ++llavero.escrituras;
       if (llavero.fallo_al_fijar) return std::unexpected(*llavero.fallo_al_fijar);

@@ -138,7 +138,8 @@ class Pantalla : public ::testing::Test {
   }
 
   Resultado<EstadoDeSalida> abrir(Shell& shell, bool siempre_encima) {
-    return abrir_salida(shell, carpetas, "about:blank", siempre_encima);
+    // An external web address, as the command requires; nothing listens there, so the page is an error.
+    return abrir_salida(shell, carpetas, "http://127.0.0.1:9/salida", siempre_encima);
   }
 
   // Opens and checks the exact size, no frame, no focus, and the stacking asked for.

@@ -6,6 +6,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <string>
+
+#include "plataforma/barrera.hpp"
 #include "plataforma/combinaciones.hpp"
 #include "plataforma/linux/teclas_fisicas.hpp"
 
@@ -40,8 +43,51 @@ unsigned mascara_de_bloq_num(Display* d) {
   return mascara;
 }
 
+// What the X server does itself with the key at that level of some group, if it is one of the actions it
+// keeps (the key then never reaches a grab): a terminal switch, ending the server, or a private action of
+// the server's (such as changing the video mode or breaking grabs). Empty: nothing of the kind.
+std::string accion_del_servidor(XkbDescPtr xkb, unsigned keycode, unsigned modificadores) {
+  std::string accion;
+  const auto k = static_cast<KeyCode>(keycode);
+  if (k >= xkb->min_key_code && k <= xkb->max_key_code && XkbKeyHasActions(xkb, k)) {
+    for (int grupo = 0; grupo < XkbKeyNumGroups(xkb, k) && accion.empty(); ++grupo) {
+      // The level the key type gives these modifiers; a combination its map does not list is level 1.
+      const XkbKeyTypePtr tipo = XkbKeyKeyType(xkb, k, grupo);
+      const unsigned efectivos = modificadores & tipo->mods.mask;
+      int nivel = 0;
+      for (int i = 0; i < tipo->map_count; ++i) {
+        if (tipo->map[i].active && tipo->map[i].mods.mask == efectivos) nivel = tipo->map[i].level;
+      }
+      if (nivel >= XkbKeyGroupWidth(xkb, k, grupo)) continue;
+      const XkbAction* a = XkbKeyActionEntry(xkb, k, nivel, grupo);
+      if (!a) continue;
+      switch (a->type) {
+        case XkbSA_SwitchScreen: accion = "it switches to another virtual terminal"; break;
+        case XkbSA_Terminate: accion = "it ends the X server"; break;
+        case XkbSA_XFree86Private: accion = "it runs an action of the server's own"; break;
+        default: break;
+      }
+    }
+  }
+  return accion;
+}
+
+// The first server action found for the key with these modifiers, Caps Lock and Num Lock variants included.
+std::string accion_del_servidor(Display* d, unsigned keycode, std::initializer_list<unsigned> variantes) {
+  XkbDescPtr xkb = XkbGetMap(d, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd);
+  if (!xkb) return {};
+  std::string accion;
+  for (unsigned mods : variantes) {
+    if (accion = accion_del_servidor(xkb, keycode, mods); !accion.empty()) break;
+  }
+  XkbFreeKeyboard(xkb, 0, True);
+  return accion;
+}
+
 GdkFilterReturn filtro(GdkXEvent* evento, GdkEvent*, gpointer datos) {
-  return static_cast<AtajosX11*>(datos)->al_recibir_evento(evento) ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+  bool nuestra = false;
+  con_barrera("a key press", [&] { nuestra = static_cast<AtajosX11*>(datos)->al_recibir_evento(evento); });
+  return nuestra ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
 }
 
 }  // namespace
@@ -103,6 +149,13 @@ Hecho AtajosX11::registrar(const Combinacion& c) {
     const auto clave = std::make_pair(keycode, mods);
     const std::string ocupado = "HotKey already registered: " + texto_de_combinacion(c);
     if (registrados_.contains(clave)) return fallo(ocupado);
+    // The grab would succeed, yet the server acts on these keys before any client sees them.
+    if (const auto accion = accion_del_servidor(d, keycode, {mods, mods | LockMask, mods | bloq_num_,
+                                                             mods | LockMask | bloq_num_});
+        !accion.empty()) {
+      return fallo("Unable to register hotkey: the X server keeps " + texto_de_combinacion(c) + " for itself (" +
+                   accion + ")");
+    }
 
     GdkDisplay* display = gdk_display_get_default();
     gdk_x11_display_error_trap_push(display);

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "plataforma/barrera.hpp"
+
 namespace brevantix::linux_gtk {
 namespace {
 
@@ -82,7 +84,7 @@ gboolean al_leer(gint fd, GIOCondition, gpointer datos) {
   if (!completo && n > 0 && c->leido.size() < 4096) return G_SOURCE_CONTINUE;
   if (completo) {
     // The acknowledgement goes only once the callback has run: the later copy waits for it.
-    if (*c->al_segundo_arranque) (*c->al_segundo_arranque)();
+    if (*c->al_segundo_arranque) con_barrera("a second start", *c->al_segundo_arranque);
     (void)::send(fd, acuse, sizeof(acuse) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
   }
   ::close(fd);

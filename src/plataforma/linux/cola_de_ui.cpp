@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "plataforma/barrera.hpp"
+
 namespace brevantix::linux_gtk {
 
 std::shared_ptr<ColaDeUi> ColaDeUi::crear() { return std::shared_ptr<ColaDeUi>(new ColaDeUi()); }
@@ -42,7 +44,7 @@ void ColaDeUi::vaciar() {
       std::lock_guard bloqueo(mutex_);
       if (cerrada_) return;  // the rest of `lote` is destroyed unrun
     }
-    trabajo();
+    con_barrera("work queued to the UI thread", trabajo);
   }
 }
 

@@ -22,6 +22,22 @@ WebKitWebContext* contexto_sin_sandbox(const AjustesDelShell& a) {
   return contexto;
 }
 
+// A page never saves a file by itself (an <a download> click, an attachment reply, in any window): files
+// reach Downloads only through the program's own save command, which names and places them. Without a
+// handler WebKit would save into Downloads under the server's name.
+void cancelar_descargas(WebKitWebContext* contexto) {
+  g_signal_connect(contexto, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* descarga) {
+                     g_signal_connect(descarga, "decide-destination",
+                                      G_CALLBACK(+[](WebKitDownload* d, const char*) -> gboolean {
+                                        webkit_download_cancel(d);
+                                        return TRUE;  // no destination: the default handler never runs
+                                      }),
+                                      nullptr);
+                     webkit_download_cancel(descarga);
+                   }),
+                   nullptr);
+}
+
 }  // namespace
 
 Resultado<WebKitWebContext*> crear_contexto_web(const AjustesDelShell& a) {
@@ -40,6 +56,7 @@ Resultado<WebKitWebContext*> crear_contexto_web(const AjustesDelShell& a) {
   webkit_web_context_set_sandbox_enabled(contexto, TRUE);
   webkit_web_context_set_cache_model(contexto, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   registrar_esquema_propio(contexto, a.esquema_propio, {a.pagina_de_carga, a.politica_de_contenido});
+  cancelar_descargas(contexto);
   if (certificado) {
     // Pinned to the exact host strings of the loopback origins, and nothing else.
     for (const auto& host : a.hosts_con_certificado) {

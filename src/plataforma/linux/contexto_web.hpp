@@ -1,6 +1,6 @@
 #pragma once
 // The one web context of all the shell's windows: sandboxed web processes, the program's own scheme, the
-// development certificate, and where web storage lives.
+// development certificate, where web storage lives, and no downloads of WebKit's own.
 
 #include <webkit2/webkit2.h>
 

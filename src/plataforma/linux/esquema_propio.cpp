@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "plataforma/barrera.hpp"
+
 namespace brevantix::linux_gtk {
 namespace {
 
@@ -28,7 +30,7 @@ void responder(WebKitURISchemeRequest* solicitud, int estado, const char* razon,
   g_object_unref(flujo);
 }
 
-void atender(WebKitURISchemeRequest* solicitud, gpointer datos) {
+void servir(WebKitURISchemeRequest* solicitud, gpointer datos) {
   const auto& paginas = *static_cast<const PaginasPropias*>(datos);
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(solicitud), G_URI_FLAGS_NONE, nullptr);
   const std::string_view host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
@@ -39,6 +41,20 @@ void atender(WebKitURISchemeRequest* solicitud, gpointer datos) {
     responder(solicitud, 200, "OK", paginas.pagina_de_carga(), "text/html", &paginas.politica_de_contenido);
   } else {
     responder(solicitud, 404, "Not Found", "", "text/plain", nullptr);
+  }
+}
+
+// Every request is finished, even when making its page fails: an unfinished one leaves the load hanging.
+void atender(WebKitURISchemeRequest* solicitud, gpointer datos) {
+  bool servida = false;
+  con_barrera("the program's own page", [&] {
+    servir(solicitud, datos);
+    servida = true;
+  });
+  if (!servida) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the page could not be made");
+    webkit_uri_scheme_request_finish_error(solicitud, error);
+    g_error_free(error);
   }
 }
 

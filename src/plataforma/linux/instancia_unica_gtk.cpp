@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
 
 namespace brevantix::linux_gtk {
@@ -76,7 +77,7 @@ Resultado<Papel> InstanciaUnicaGtk::iniciar(std::string_view identificador, std:
   // This copy never activates itself, so every activation is a later start handing over.
   g_signal_connect(aplicacion_, "activate", G_CALLBACK(+[](GApplication*, gpointer datos) {
                      auto& llamada = *static_cast<std::function<void()>*>(datos);
-                     if (llamada) llamada();
+                     if (llamada) con_barrera("a second start", llamada);
                    }),
                    &al_segundo_arranque_);
   GError* error = nullptr;

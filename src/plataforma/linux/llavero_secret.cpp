@@ -2,6 +2,11 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace brevantix {
 namespace {
 
@@ -145,6 +150,85 @@ FalloDelLlavero traducir(GError* crudo) {
   return es_falta_de_acceso(e.get()) ? fallo_sin_acceso(detalle) : fallo_del_almacen(detalle);
 }
 
+// How long one store operation may wait for the Secret Service, all its calls together. D-Bus would wait
+// 25 s for a service that never answers, and the keyring commands run on the UI thread.
+constexpr auto limite_de_espera = std::chrono::seconds(3);
+
+FalloDelLlavero fallo_sin_respuesta() {
+  return fallo_del_almacen("the Secret Service did not answer within " +
+                           std::to_string(limite_de_espera.count()) + " seconds");
+}
+
+// One operation's calls, each started with the asynchronous API on a main context of the operation's own
+// and waited for until a common deadline; past it, the call is cancelled. Nothing else runs meanwhile on
+// the calling thread, as with the synchronous API.
+class Llamadas {
+ public:
+  Llamadas() : contexto_(g_main_context_new()), fin_(std::chrono::steady_clock::now() + limite_de_espera) {
+    g_main_context_push_thread_default(contexto_);
+  }
+  ~Llamadas() {
+    g_main_context_pop_thread_default(contexto_);
+    g_main_context_unref(contexto_);
+  }
+  Llamadas(const Llamadas&) = delete;
+  Llamadas& operator=(const Llamadas&) = delete;
+
+  // `empezar(cancelable, callback, datos)` starts one call; the result is given to `terminar`, or nothing
+  // when the deadline passed first.
+  template <class Empezar, class Terminar>
+  auto llamar(Empezar empezar, Terminar terminar) -> std::optional<std::invoke_result_t<Terminar, GAsyncResult*>> {
+    // Shared with the callback, which may come after this call has given up.
+    auto* pendiente = new std::shared_ptr<Pendiente>(std::make_shared<Pendiente>());
+    auto propio = *pendiente;
+    propio->cancelable = g_cancellable_new();
+    empezar(propio->cancelable, &Llamadas::al_terminar, pendiente);
+    if (!esperar(*propio, fin_)) {
+      g_cancellable_cancel(propio->cancelable);
+      // A cancelled call still ends through its callback, soon; it is waited for a moment so that nothing
+      // is left running, and otherwise abandoned.
+      (void)esperar(*propio, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+      return std::nullopt;
+    }
+    return terminar(propio->resultado);
+  }
+
+ private:
+  struct Pendiente {
+    GCancellable* cancelable = nullptr;
+    GAsyncResult* resultado = nullptr;
+    ~Pendiente() {
+      if (resultado) g_object_unref(resultado);
+      if (cancelable) g_object_unref(cancelable);
+    }
+  };
+
+  static void al_terminar(GObject*, GAsyncResult* resultado, gpointer datos) {
+    auto* pendiente = static_cast<std::shared_ptr<Pendiente>*>(datos);
+    (*pendiente)->resultado = G_ASYNC_RESULT(g_object_ref(resultado));
+    delete pendiente;
+  }
+
+  // Iterates the context until the call ends or `hasta` passes; true when it ended.
+  bool esperar(const Pendiente& p, std::chrono::steady_clock::time_point hasta) {
+    while (!p.resultado) {
+      const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(hasta - std::chrono::steady_clock::now());
+      if (queda.count() <= 0) return false;
+      // Wakes at the deadline even when nothing arrives.
+      GSource* reloj = g_timeout_source_new(static_cast<guint>(queda.count()) + 1);
+      g_source_set_callback(reloj, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+      g_source_attach(reloj, contexto_);
+      g_main_context_iteration(contexto_, TRUE);
+      g_source_destroy(reloj);
+      g_source_unref(reloj);
+    }
+    return true;
+  }
+
+  GMainContext* contexto_;
+  std::chrono::steady_clock::time_point fin_;
+};
+
 FalloDelLlavero fallo_bloqueado() {
   return fallo_sin_acceso("the keyring that holds the entry is locked, and unlocking it would need a password prompt");
 }
@@ -154,17 +238,21 @@ class EntradaSecret final : public EntradaDelLlavero {
   EntradaSecret(std::string servicio, std::string cuenta) : servicio_(std::move(servicio)), cuenta_(std::move(cuenta)) {}
 
   ResultadoDelLlavero<std::string> leer() override {
-    auto servicio = conectar();
+    Llamadas llamadas;
+    auto servicio = conectar(llamadas);
     if (!servicio) return std::unexpected(servicio.error());
-    GError* e = nullptr;
     // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked. Unlocked items come first.
-    ListaDeObjetos items(
-        secret_service_search_sync(servicio->get(), &esquema, atributos().get(), SECRET_SEARCH_NONE, nullptr, &e));
-    if (e) return std::unexpected(traducir(e));
-    if (!items) return std::unexpected(fallo_sin_entrada());
-    auto* item = SECRET_ITEM(items->data);
+    auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_NONE);
+    if (!items) return std::unexpected(items.error());
+    if (!*items) return std::unexpected(fallo_sin_entrada());
+    auto* item = SECRET_ITEM((*items)->data);
     if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
-    if (!secret_item_load_secret_sync(item, nullptr, &e)) return std::unexpected(traducir(e));
+    GError* e = nullptr;
+    auto cargado = llamadas.llamar(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_load_secret(item, c, f, d); },
+        [&](GAsyncResult* r) { return secret_item_load_secret_finish(item, r, &e); });
+    if (!cargado) return std::unexpected(fallo_sin_respuesta());
+    if (!*cargado) return std::unexpected(traducir(e));
     Valor valor(secret_item_get_secret(item));
     if (!valor) return std::unexpected(fallo_datos_inservibles());
     gsize largo = 0;
@@ -174,44 +262,73 @@ class EntradaSecret final : public EntradaDelLlavero {
   }
 
   ResultadoDelLlavero<void> borrar() override {
-    auto servicio = conectar();
+    Llamadas llamadas;
+    auto servicio = conectar(llamadas);
     if (!servicio) return std::unexpected(servicio.error());
-    GError* e = nullptr;
-    ListaDeObjetos items(
-        secret_service_search_sync(servicio->get(), &esquema, atributos().get(), SECRET_SEARCH_ALL, nullptr, &e));
-    if (e) return std::unexpected(traducir(e));
-    if (!items) return std::unexpected(fallo_sin_entrada());
-    for (GList* l = items.get(); l; l = l->next) {
+    auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_ALL);
+    if (!items) return std::unexpected(items.error());
+    if (!*items) return std::unexpected(fallo_sin_entrada());
+    for (GList* l = items->get(); l; l = l->next) {
       auto* item = SECRET_ITEM(l->data);
       if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
-      if (!secret_item_delete_sync(item, nullptr, &e)) return std::unexpected(traducir(e));
+      GError* e = nullptr;
+      auto borrado = llamadas.llamar(
+          [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_delete(item, c, f, d); },
+          [&](GAsyncResult* r) { return secret_item_delete_finish(item, r, &e); });
+      if (!borrado) return std::unexpected(fallo_sin_respuesta());
+      if (!*borrado) return std::unexpected(traducir(e));
     }
     return {};
   }
 
  private:
   ResultadoDelLlavero<void> escribir(std::string_view secreto) override {
-    auto servicio = conectar();
+    Llamadas llamadas;
+    auto servicio = conectar(llamadas);
     if (!servicio) return std::unexpected(servicio.error());
     // Copied into libsecret's locked memory, wiped when released.
     Valor valor(secret_value_new(secreto.data(), static_cast<gssize>(secreto.size()), "text/plain"));
     const std::string etiqueta = "Brevantix: " + cuenta_;
+    const Tabla tabla = atributos();
     GError* e = nullptr;
     // Stored with "replace": an item of the collection with the same attributes is overwritten, so there
     // is one item per entry.
-    if (!secret_service_store_sync(servicio->get(), &esquema, atributos().get(), SECRET_COLLECTION_DEFAULT,
-                                   etiqueta.c_str(), valor.get(), nullptr, &e)) {
-      return std::unexpected(traducir(e));
-    }
+    auto guardado = llamadas.llamar(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+          secret_service_store(servicio->get(), &esquema, tabla.get(), SECRET_COLLECTION_DEFAULT, etiqueta.c_str(),
+                               valor.get(), c, f, d);
+        },
+        [&](GAsyncResult* r) { return secret_service_store_finish(servicio->get(), r, &e); });
+    if (!guardado) return std::unexpected(fallo_sin_respuesta());
+    if (!*guardado) return std::unexpected(traducir(e));
     return {};
+  }
+
+  // The entry's items (null: none).
+  ResultadoDelLlavero<ListaDeObjetos> buscar(Llamadas& llamadas, SecretService* servicio, SecretSearchFlags como) {
+    const Tabla tabla = atributos();
+    GError* e = nullptr;
+    auto items = llamadas.llamar(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+          secret_service_search(servicio, &esquema, tabla.get(), como, c, f, d);
+        },
+        [&](GAsyncResult* r) { return ListaDeObjetos(secret_service_search_finish(servicio, r, &e)); });
+    if (!items) return std::unexpected(fallo_sin_respuesta());
+    if (e) return std::unexpected(traducir(e));
+    return std::move(*items);
   }
 
   // A fresh proxy for each operation: nothing is kept between calls, and a keyring started or unlocked
   // meanwhile is found.
-  static ResultadoDelLlavero<Objeto<SecretService>> conectar() {
+  static ResultadoDelLlavero<Objeto<SecretService>> conectar(Llamadas& llamadas) {
     GError* e = nullptr;
-    auto* servicio = secret_service_open_sync(servicio_sin_dialogos_get_type(), nullptr, SECRET_SERVICE_NONE,
-                                              nullptr, &e);
+    auto abierto = llamadas.llamar(
+        [](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+          secret_service_open(servicio_sin_dialogos_get_type(), nullptr, SECRET_SERVICE_NONE, c, f, d);
+        },
+        [&](GAsyncResult* r) { return secret_service_open_finish(r, &e); });
+    if (!abierto) return std::unexpected(fallo_sin_respuesta());
+    SecretService* servicio = *abierto;
     if (!servicio) {
       Error error(e);
       g_dbus_error_strip_remote_error(error.get());

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/linux/comandos_integrados.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
 #include "plataforma/linux/monitores_gtk.hpp"
+#include "plataforma/linux/politica_de_navegacion.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -74,7 +76,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
            G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* mensaje, WebKitScriptMessageReply* respuesta,
                gpointer datos) -> gboolean {
              auto* v = static_cast<Vinculo*>(datos);
-             v->shell->al_recibir(v->etiqueta, mensaje, respuesta);
+             con_barrera("a page request", [&] { v->shell->al_recibir(v->etiqueta, mensaje, respuesta); });
              return TRUE;
            }));
 
@@ -82,6 +84,9 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   if (ajustes.agente_de_usuario) webkit_settings_set_user_agent(preferencias, ajustes.agente_de_usuario->c_str());
   // Media may play without a user gesture, as in the program's other web views.
   webkit_settings_set_media_playback_requires_user_gesture(preferencias, FALSE);
+  // A page brought back from the page cache would keep its handlers while the program has dropped its
+  // listeners with the document that replaced it: going back loads the page again, and it listens again.
+  webkit_settings_set_enable_page_cache(preferencias, FALSE);
   WebKitWebsitePolicies* politicas = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_, "user-content-manager",
                                              contenido, "settings", preferencias, "website-policies", politicas,
@@ -89,19 +94,22 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   g_object_unref(politicas);
   g_object_unref(preferencias);
   g_object_unref(contenido);
+  vigilar_navegacion(vista, ajustes_.esquema_propio);
 
   auto e = std::make_shared<EstadoDeVentana>();
   montar_ventana(*e, ajustes, vista);
   conectar(e->ventana, "destroy",
            G_CALLBACK(+[](GtkWidget*, gpointer datos) {
              auto* v = static_cast<Vinculo*>(datos);
-             v->shell->al_destruir(v->etiqueta);
+             con_barrera("a window's end", [&] { v->shell->al_destruir(v->etiqueta); });
            }));
   conectar(vista, "load-changed",
            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent suceso, gpointer datos) {
              // A new document: the listeners of the one before are gone with it.
              auto* v = static_cast<Vinculo*>(datos);
-             if (suceso == WEBKIT_LOAD_COMMITTED) v->shell->oyentes_.olvidar_ventana(v->etiqueta);
+             if (suceso == WEBKIT_LOAD_COMMITTED) {
+               con_barrera("a new document", [&] { v->shell->oyentes_.olvidar_ventana(v->etiqueta); });
+             }
            }));
   {
     std::lock_guard bloqueo(mutex_);
@@ -123,9 +131,14 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
     responder(fallo("Command " + peticion->comando + " not allowed by ACL"));
     return;
   }
-  manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
-                       Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
-             std::move(responder));
+  Responder si_lanza = responder;  // a reply already given stays the only one
+  try {
+    manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
+                         Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
+               std::move(responder));
+  } catch (...) {
+    si_lanza(fallo("error interno: " + texto_de_la_excepcion_en_curso()));
+  }
 }
 
 void ShellGtk::al_destruir(const std::string& etiqueta) {
@@ -149,7 +162,7 @@ void ShellGtk::comando_integrado(const Solicitud& solicitud, Responder responder
     ServiciosIntegrados s{ajustes_.nombre_de_la_app, ajustes_.version_de_la_app, oyentes_,
                           estado(solicitud.remitente.ventana),
                           [this](const std::string& evento, const JsonOrdenado& carga) { emitir_en_ui(evento, carga); }};
-    responder(ejecutar_comando_integrado(solicitud, s));
+    responder(resultado_con_barrera([&] { return ejecutar_comando_integrado(solicitud, s); }));
   };
   if (cola_->en_hilo_ui()) {
     ejecutar();

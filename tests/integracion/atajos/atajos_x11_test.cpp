@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "atajos/registro.hpp"
+#include "dobles/carpetas_doble.hpp"
+#include "dobles/http_doble.hpp"
+#include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/combinaciones.hpp"
 #include "plataforma/linux/atajos_x11.hpp"
 
@@ -107,6 +111,32 @@ TEST_F(AtajosX11, TeclasOcupadasYTeclasSinCodigo) {
   XSetErrorHandler(anterior);
   XCloseDisplay(tercero);
   EXPECT_FALSE(ocupado);
+}
+
+// Keys the X server acts on itself (Ctrl+Alt+F1…F12 switch terminals in the default keymap) can be grabbed,
+// but never reach us: they are refused and never listed as set. The same key at another level is ours.
+TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
+  Atajos estado;
+  dobles::CarpetasDoble carpetas;
+  dobles::LlaveroEnMemoria llavero;
+  dobles::HttpDoble http;
+  AlmacenDeAtajos almacen{carpetas, llavero};
+  Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
+  Tareas tareas{1, 1};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http, [](std::string_view, const JsonOrdenado&) {}};
+  auto r = configurar_atajos(s, {{"Ctrl+Alt+F8", "e", "Terminal"}, {"Control+Alt+F1", "e", "Consola"},
+                                 {"Ctrl+Shift+F8", "e", "Otra"}, {"F8", "e", "Sola"}}, "", "");
+  EXPECT_EQ(r.puestos, (std::vector<std::string>{"Ctrl+Shift+F8", "F8"}));
+  EXPECT_EQ(r.fallidos,
+            (std::vector<AtajoFallido>{
+                {"Ctrl+Alt+F8", "Unable to register hotkey: the X server keeps Control+Alt+F8 for itself (it switches to "
+                                "another virtual terminal)"},
+                {"Control+Alt+F1", "Unable to register hotkey: the X server keeps Control+Alt+F1 for itself (it switches "
+                                   "to another virtual terminal)"}}));
+  teclear("key shift+ctrl+F8");
+  bombear(2);
+  ASSERT_FALSE(recibidos.empty());
+  EXPECT_EQ(recibidos.front(), std::make_pair(std::string("Control+Shift+F8"), EstadoDeTecla::pulsada));
 }
 
 }  // namespace

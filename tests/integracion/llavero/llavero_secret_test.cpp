@@ -181,6 +181,18 @@ TEST(LlaveroSecretSinServicio, SinBus) {
                      "");
 }
 
+// A Secret Service that owns its name and never answers costs a few seconds, not D-Bus's 25, and then
+// a failure.
+TEST(LlaveroSecretSinServicio, UnServicioQueNuncaContestaFallaEnPocosSegundos) {
+  prueba::BusPrivado bus;
+  prueba::ServicioSecretoMudo mudo(bus.direccion());
+  for (const std::string operacion : {"fijar", "leer", "borrar"}) {
+    auto r = sonda({{"DBUS_SESSION_BUS_ADDRESS", bus.direccion()}}, operacion, "secreto");
+    EXPECT_EQ(r.estado, "fallo almacen") << operacion << ": " << r.texto;
+    EXPECT_EQ(r.texto, "Platform secure storage failure: the Secret Service did not answer within 3 seconds");
+  }
+}
+
 // A locked keyring, or one without a default collection, would need a password prompt: refused at once,
 // never waited on. The private keyring's bus can show the real prompter on the test display, where it
 // would wait for ever.

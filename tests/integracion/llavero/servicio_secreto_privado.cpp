@@ -1,5 +1,6 @@
 #include "integracion/llavero/servicio_secreto_privado.hpp"
 
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,52 @@ BusPrivado::BusPrivado(const std::vector<std::string>& archivos_de_servicio) {
   auto linea = daemon_->leer_linea(std::chrono::seconds(10));
   if (!linea || linea->empty()) throw std::runtime_error("dbus-daemon gave no address");
   direccion_ = *linea;
+}
+
+ServicioSecretoMudo::ServicioSecretoMudo(const std::string& direccion) {
+  GError* error = nullptr;
+  auto* conexion = g_dbus_connection_new_for_address_sync(
+      direccion.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (!conexion) {
+    std::string texto = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot connect to the private bus: " + texto);
+  }
+  conexion_ = conexion;
+  // Every call that reaches it is dropped unanswered; replies to its own calls still come in.
+  g_dbus_connection_add_filter(
+      conexion,
+      [](GDBusConnection*, GDBusMessage* mensaje, gboolean entrante, gpointer) -> GDBusMessage* {
+        if (entrante && g_dbus_message_get_message_type(mensaje) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+          g_object_unref(mensaje);
+          return nullptr;
+        }
+        return mensaje;
+      },
+      nullptr, nullptr);
+  GVariant* r = g_dbus_connection_call_sync(conexion, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "RequestName",
+                                            g_variant_new("(su)", "org.freedesktop.secrets", 4u /* do not queue */),
+                                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+  guint32 respuesta = 0;
+  if (r) {
+    g_variant_get(r, "(u)", &respuesta);
+    g_variant_unref(r);
+  }
+  if (error) g_error_free(error);
+  if (respuesta != 1 /* primary owner */) {
+    g_object_unref(conexion);
+    throw std::runtime_error("could not own org.freedesktop.secrets on the private bus");
+  }
+}
+
+ServicioSecretoMudo::~ServicioSecretoMudo() {
+  auto* conexion = static_cast<GDBusConnection*>(conexion_);
+  g_dbus_connection_close_sync(conexion, nullptr, nullptr);
+  g_object_unref(conexion);
 }
 
 GnomeKeyringPrivado::GnomeKeyringPrivado(const std::string& contrasena)

@@ -24,6 +24,18 @@ class BusPrivado {
   std::string direccion_;
 };
 
+// Owns org.freedesktop.secrets on a bus and never answers a call: a Secret Service that hangs.
+class ServicioSecretoMudo {
+ public:
+  explicit ServicioSecretoMudo(const std::string& direccion);
+  ~ServicioSecretoMudo();
+  ServicioSecretoMudo(const ServicioSecretoMudo&) = delete;
+  ServicioSecretoMudo& operator=(const ServicioSecretoMudo&) = delete;
+
+ private:
+  void* conexion_ = nullptr;  // GDBusConnection*
+};
+
 // gnome-keyring owning org.freedesktop.secrets on its own bus, with its files in a temporary home. With a
 // password it has an unlocked login collection as the default; with an empty one, no collection at all.
 // Its bus can start the real password prompter on the test display, so a client that asks for a prompt

@@ -107,5 +107,38 @@ TEST(EventosWebkit, UnaPaginaEmiteYOtraRecibe) {
   EXPECT_EQ(estado, 0);
 }
 
+// A page left for another of the same origin and come back to with history.back() still gets the events
+// it listens to, however the engine brings it back.
+TEST(EventosWebkit, UnaPaginaALaQueSeVuelveSigueRecibiendo) {
+  Escena escena;
+  escena.fijar_pagina_local(pagina_de_prueba(R"JS(
+    const v = new URLSearchParams(location.search).get('v');
+    if (v === 'b') {
+      await informar('b');
+      history.back();
+    } else {
+      window.addEventListener('pageshow', e => { if (e.persisted) informar('vuelta', { como: 'cache' }); });
+      await brevantix.listen('prueba:evento', e => informar('recibido', { e }));
+      if (sessionStorage.getItem('ida')) {
+        await informar('vuelta', { como: 'recarga' });
+      } else {
+        sessionStorage.setItem('ida', '1');
+        location = '?v=b';
+      }
+    }
+  )JS"));
+  auto estado = escena.correr([&] {
+    ASSERT_TRUE(escena.abrir("main", std::string(pagina_propia) + "?v=a"));
+    ASSERT_TRUE(escena.esperar("prueba.b"));
+    auto vuelta = escena.esperar("prueba.vuelta");
+    ASSERT_TRUE(vuelta);
+    escena.shell().emitir("prueba:evento", "de nuevo");
+    auto r = escena.esperar("prueba.recibido", {}, 5s);
+    ASSERT_TRUE(r) << "back " << vuelta->argumentos.dump() << ", the page no longer gets its events";
+    EXPECT_EQ(r->argumentos["e"]["payload"], "de nuevo");
+  });
+  EXPECT_EQ(estado, 0);
+}
+
 }  // namespace
 }  // namespace brevantix::prueba

@@ -39,6 +39,16 @@ ServidorDePrueba::ServidorDePrueba()
     : servidor_(certificado_de_prueba().pem.c_str(), certificado_de_prueba().clave.c_str()) {
   servidor_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard bloqueo(mutex_);
+    ++pedidas_[req.path];
+    if (const auto r = redirecciones_.find(req.path); r != redirecciones_.end()) {
+      res.set_redirect(r->second, 302);
+      return;
+    }
+    if (const auto a = adjuntos_.find(req.path); a != adjuntos_.end()) {
+      res.set_header("Content-Disposition", "attachment; filename=\"" + a->second.second + "\"");
+      res.set_content(a->second.first, "text/csv");
+      return;
+    }
     const auto it = paginas_.find(req.path);
     if (it == paginas_.end()) {
       res.status = 404;
@@ -73,6 +83,22 @@ std::string ServidorDePrueba::origen() const { return "https://127.0.0.1:" + std
 void ServidorDePrueba::pagina(const std::string& ruta, std::string html) {
   std::lock_guard bloqueo(mutex_);
   paginas_[ruta] = std::move(html);
+}
+
+void ServidorDePrueba::adjunto(const std::string& ruta, std::string contenido, const std::string& nombre) {
+  std::lock_guard bloqueo(mutex_);
+  adjuntos_[ruta] = {std::move(contenido), nombre};
+}
+
+void ServidorDePrueba::redireccion(const std::string& ruta, std::string destino) {
+  std::lock_guard bloqueo(mutex_);
+  redirecciones_[ruta] = std::move(destino);
+}
+
+int ServidorDePrueba::pedidas(const std::string& ruta) {
+  std::lock_guard bloqueo(mutex_);
+  const auto it = pedidas_.find(ruta);
+  return it == pedidas_.end() ? 0 : it->second;
 }
 
 std::optional<Json> ServidorDePrueba::informe(const std::string& nombre, std::chrono::milliseconds espera) {

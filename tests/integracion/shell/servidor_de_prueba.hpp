@@ -34,6 +34,12 @@ class ServidorDePrueba {
   std::string origen() const;  // "https://127.0.0.1:<port>"
   int puerto() const { return puerto_; }
   void pagina(const std::string& ruta, std::string html);
+  // A reply the browser is told to save: Content-Disposition attachment with that file name.
+  void adjunto(const std::string& ruta, std::string contenido, const std::string& nombre);
+  // A 302 reply to `destino`.
+  void redireccion(const std::string& ruta, std::string destino);
+  // How many GET requests for that path have arrived.
+  int pedidas(const std::string& ruta);
   // The body of the first report of that name, once it arrives.
   std::optional<Json> informe(const std::string& nombre, std::chrono::milliseconds espera = std::chrono::seconds(20));
 
@@ -44,6 +50,9 @@ class ServidorDePrueba {
   std::mutex mutex_;
   std::condition_variable cambio_;
   std::map<std::string, std::string> paginas_;
+  std::map<std::string, std::pair<std::string, std::string>> adjuntos_;  // path -> (contents, file name)
+  std::map<std::string, std::string> redirecciones_;
+  std::map<std::string, int> pedidas_;
   std::map<std::string, Json> informes_;
 };
 

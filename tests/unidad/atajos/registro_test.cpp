@@ -1,6 +1,9 @@
 // Applying configurations over a double of the shortcut service.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "atajos/regla_de_tecleo.hpp"
 #include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
@@ -57,6 +60,31 @@ TEST(Registro, UnTokenVacioConservaElQueHabiaYNuncaLoBorra) {
   EXPECT_EQ(configurar_atajos(b.s, {}, "otro", "").conToken, true);
   EXPECT_EQ(b.estado.configuracion.token, "otro");
   EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "otro");
+}
+
+// A credential store that takes its time holds neither the state nor the presses; the save of the later
+// of two configurations is the one that stays.
+TEST(Registro, UnLlaveroLentoNoRetieneElEstado) {
+  BancoDeAtajos b;
+  std::promise<void> dentro, soltar;
+  auto soltado = soltar.get_future().share();
+  std::atomic<int> escrituras{0};
+  b.llavero.antes_de_escribir = [&] {
+    if (escrituras++ > 0) return;
+    dentro.set_value();
+    soltado.wait();
+  };
+  auto primera = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F1", "e", "Uno"}}, "uno", "https://a"); });
+  ASSERT_EQ(dentro.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto leido = std::async(std::launch::async, [&] { return estado_de_atajos(b.estado); });
+  const bool a_tiempo = leido.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  auto segunda = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F2", "e", "Dos"}}, "dos", "https://b"); });
+  soltar.set_value();
+  EXPECT_TRUE(a_tiempo) << "the state waited for the credential store";
+  EXPECT_EQ(leido.get().puestos, std::vector<std::string>{"F1"});
+  EXPECT_EQ(primera.get().puestos, std::vector<std::string>{"F1"});
+  EXPECT_EQ(segunda.get().puestos, std::vector<std::string>{"F2"});
+  EXPECT_EQ(b.almacen.cargar(), (Configuracion{{{"F2", "e", "Dos"}}, "dos", "https://b"}));
 }
 
 TEST(Registro, SiNoSePuedenQuitarLosAnterioresSeSigue) {

@@ -185,5 +185,25 @@ TEST(DespachoSinCuerpo, UnaFuncionQueTodaviaNoExisteLoDiceTrasLeerSusArgumentos)
   EXPECT_EQ(respuestas[1], fallo(invalido("email", "guardar_clave", "command guardar_clave missing required key email")));
 }
 
+// A command body that throws, immediate or in the background, answers with a failure; the pool and the
+// program go on, and a task nobody waits for is only noted.
+TEST(DespachoConExcepciones, UnCuerpoQueLanzaContestaConUnFallo) {
+  Tareas tareas{1, 1};
+  CuerposDeComandos cuerpos;
+  cuerpos["leer_clave"] = [](const Argumentos&) -> Respuesta { throw std::runtime_error("sin memoria de prueba"); };
+  cuerpos["datos_de_la_maquina"] = [](const Argumentos&) -> Respuesta { throw 42; };
+  Despachador d(tareas, std::move(cuerpos));
+  std::promise<Respuesta> inmediata, de_fondo;
+  d.despachar({"leer_clave", "{}", {}}, [&](Respuesta r) { inmediata.set_value(r); });
+  d.despachar({"datos_de_la_maquina", "{}", {}}, [&](Respuesta r) { de_fondo.set_value(r); });
+  EXPECT_EQ(inmediata.get_future().get(), fallo("error interno: sin memoria de prueba"));
+  EXPECT_EQ(de_fondo.get_future().get(), fallo("error interno: unknown exception"));
+
+  tareas.lanzar([] { throw std::logic_error("nadie espera"); });
+  std::promise<void> despues;
+  tareas.lanzar([&] { despues.set_value(); });
+  EXPECT_EQ(despues.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 }  // namespace
 }  // namespace brevantix

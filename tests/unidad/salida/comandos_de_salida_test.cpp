@@ -155,7 +155,11 @@ TEST_F(Salida, MonitorDeReferenciaYSusRespaldos) {
 }
 
 TEST_F(Salida, DireccionInvalidaCierraLaAnteriorYNoAbreOtra) {
-  for (const char* url : {"/salida", "salida.html", "", "https://", "http://[::1"}) {
+  // Not an absolute URL, or not an external web address: the window is captured on stream, so a local
+  // file, inline content, script or the program's own pages never go into it.
+  for (const char* url : {"/salida", "salida.html", "", "https://", "http://[::1", "file:///etc/passwd",
+                          "data:text/html,<h1>x</h1>", "javascript:alert(1)", "brevantix://localhost/",
+                          "ftp://elsewhere.example/x", "about:blank", "blob:https://panel.example/1"}) {
     SCOPED_TRACE(url);
     auto vieja = salida_abierta();
     auto r = abrir_salida(shell, carpetas, url, true);
@@ -164,8 +168,9 @@ TEST_F(Salida, DireccionInvalidaCierraLaAnteriorYNoAbreOtra) {
     EXPECT_TRUE(vieja->cerrada);
   }
   EXPECT_TRUE(shell.creadas.empty());
-  // Any absolute URL will do: scheme and host are not checked here.
-  EXPECT_TRUE(abrir_salida(shell, carpetas, "ftp://elsewhere.example/x", false));
+  // Any http or https address will do, whatever its host, in any letter case.
+  EXPECT_TRUE(abrir_salida(shell, carpetas, "HTTP://elsewhere.example/x", false));
+  EXPECT_TRUE(abrir_salida(shell, carpetas, "https://otro.example:8443/salida", false));
 }
 
 TEST_F(Salida, FallosQueTerminanLaApertura) {

@@ -1,0 +1,68 @@
+#include "plataforma/linux/politica_de_navegacion.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "plataforma/barrera.hpp"
+
+namespace brevantix::linux_gtk {
+namespace {
+
+// The scheme of an absolute address, in lower case; empty when there is none.
+std::string esquema_de(std::string_view direccion) {
+  const auto dos_puntos = direccion.find(':');
+  if (dos_puntos == std::string_view::npos || dos_puntos == 0) return {};
+  std::string esquema(direccion.substr(0, dos_puntos));
+  const bool valido = std::isalpha(static_cast<unsigned char>(esquema[0])) &&
+                      std::ranges::all_of(esquema, [](unsigned char c) {
+                        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                      });
+  if (!valido) return {};
+  std::ranges::transform(esquema, esquema.begin(), [](unsigned char c) { return std::tolower(c); });
+  return esquema;
+}
+
+}  // namespace
+
+bool navegacion_vedada(std::string_view destino, std::string_view documento, bool redireccion,
+                       std::string_view esquema_propio) {
+  const std::string a = esquema_de(destino);
+  if (a != esquema_propio && a != "file") return false;
+  // A server's redirect is remote whatever the window showed before.
+  if (redireccion) return true;
+  // Nothing shown yet, a blank page, or a page of our own: the load is the program's or its own page's.
+  const std::string desde = esquema_de(documento);
+  return !(documento.empty() || desde == esquema_propio || desde == "about");
+}
+
+void vigilar_navegacion(WebKitWebView* vista, const std::string& esquema_propio) {
+  g_signal_connect_data(
+      vista, "decide-policy",
+      G_CALLBACK(+[](WebKitWebView* v, WebKitPolicyDecision* decision, WebKitPolicyDecisionType tipo,
+                     gpointer datos) -> gboolean {
+        if (tipo != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            tipo != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+          return FALSE;
+        }
+        WebKitNavigationAction* accion =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* destino = webkit_uri_request_get_uri(webkit_navigation_action_get_request(accion));
+        // While a page asks to navigate, the view's address is still that page's; a load the program
+        // asked for shows its own address from the moment it is asked.
+        const char* documento = webkit_web_view_get_uri(v);
+        bool vedada = true;  // refused unless judged otherwise
+        con_barrera("a navigation", [&] {
+          vedada = navegacion_vedada(destino ? destino : "", documento ? documento : "",
+                                     webkit_navigation_action_is_redirect(accion), *static_cast<std::string*>(datos));
+        });
+        if (!vedada) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }),
+      new std::string(esquema_propio), [](gpointer datos, GClosure*) { delete static_cast<std::string*>(datos); },
+      GConnectFlags{});
+}
+
+}  // namespace brevantix::linux_gtk

@@ -1,0 +1,21 @@
+#pragma once
+// Where a web view may go. A remote page must not reach the program's own scheme, whose pages hold the
+// grant to every command, nor local files; the program's own loads are not judged here.
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+namespace brevantix::linux_gtk {
+
+// Whether a navigation to `destino`, asked while the web view shows `documento` (empty: nothing yet), or
+// reached by a redirect, is refused.
+bool navegacion_vedada(std::string_view destino, std::string_view documento, bool redireccion,
+                       std::string_view esquema_propio);
+
+// Ignores every navigation of `vista` (its frames and new-window requests included) that
+// `navegacion_vedada` refuses.
+void vigilar_navegacion(WebKitWebView* vista, const std::string& esquema_propio);
+
+}  // namespace brevantix::linux_gtk
