@@ -59,7 +59,12 @@ bool es_esquema_especial(std::string_view e) {
 class Maquina {
  public:
   Maquina(std::string_view entrada, const Url* base, Url& url, std::optional<Estado> forzado)
-      : in_(entrada), base_(base), url_(url), forzado_(forzado), estado_(forzado.value_or(Estado::inicio_de_esquema)) {}
+      : in_(entrada),
+        base_(base),
+        url_(url),
+        forzado_(forzado),
+        estado_(forzado.value_or(Estado::inicio_de_esquema)),
+        especial_(es_esquema_especial(url.esquema_)) {}
 
   bool correr();
 
@@ -73,7 +78,11 @@ class Maquina {
   }
   // From the current character to the end.
   std::string_view desde_aqui() const { return p_ >= n() ? std::string_view() : in_.substr(static_cast<std::size_t>(p_)); }
-  bool especial() const { return es_esquema_especial(url_.esquema_); }
+  bool especial() const { return especial_; }
+  void fijar_esquema(std::string esquema) {
+    url_.esquema_ = std::move(esquema);
+    especial_ = es_esquema_especial(url_.esquema_);
+  }
   bool barra(int ch) const { return ch == '/' || (especial() && ch == '\\'); }
   void acortar_ruta();
   void copiar_autoridad_de_base() {
@@ -97,6 +106,7 @@ class Maquina {
   bool contrasena_vista_ = false;
   bool hay_puerto_ = false;
   std::uint32_t puerto_ = 0;
+  bool especial_;  // whether url_'s scheme is special, kept with it by fijar_esquema
 };
 
 void Maquina::acortar_ruta() {
@@ -130,7 +140,7 @@ bool Maquina::paso() {
       if (es_alfa(ch) || es_digito(ch) || ch == '+' || ch == '-' || ch == '.') {
         buffer_ += minuscula(static_cast<char>(ch));
       } else if (ch == ':') {
-        url_.esquema_ = std::move(buffer_);
+        fijar_esquema(std::move(buffer_));
         buffer_.clear();
         if (url_.esquema_ == "file") {
           estado_ = Estado::archivo;
@@ -156,7 +166,7 @@ bool Maquina::paso() {
     case Estado::sin_esquema:
       if (base_ == nullptr || (base_->ruta_opaca_ && ch != '#')) return false;
       if (base_->ruta_opaca_ && ch == '#') {
-        url_.esquema_ = base_->esquema_;
+        fijar_esquema(base_->esquema_);
         url_.ruta_opaca_ = base_->ruta_opaca_;
         url_.consulta_ = base_->consulta_;
         url_.fragmento_ = std::string();
@@ -190,7 +200,7 @@ bool Maquina::paso() {
       return true;
 
     case Estado::relativo:
-      url_.esquema_ = base_->esquema_;
+      fijar_esquema(base_->esquema_);
       if (barra(ch)) {
         estado_ = Estado::barra_relativa;
       } else {
@@ -310,7 +320,7 @@ bool Maquina::paso() {
       return true;
 
     case Estado::archivo:
-      url_.esquema_ = "file";
+      fijar_esquema("file");
       url_.host_ = std::string();
       if (ch == '/' || ch == '\\') {
         estado_ = Estado::barra_de_archivo;
