@@ -427,7 +427,12 @@ bool Maquina::paso() {
           estado_ = Estado::fragmento;
         }
       } else {
-        codificar_en(buffer_, static_cast<unsigned char>(ch), conjuntos::ruta);
+        // The whole run up to the next segment end at once.
+        for (;; ++p_) {
+          codificar_en(buffer_, static_cast<unsigned char>(in_[static_cast<std::size_t>(p_)]), conjuntos::ruta);
+          const int siguiente = p_ + 1 < n() ? static_cast<unsigned char>(in_[static_cast<std::size_t>(p_ + 1)]) : fin;
+          if (siguiente == fin || barra(siguiente) || (!forzado_ && (siguiente == '?' || siguiente == '#'))) break;
+        }
       }
       return true;
 
@@ -456,12 +461,20 @@ bool Maquina::paso() {
           estado_ = Estado::fragmento;
         }
       } else {
-        buffer_ += static_cast<char>(ch);
+        // Everything up to the fragment (or the end) at once.
+        const auto hasta = forzado_ ? std::string_view::npos : in_.find('#', static_cast<std::size_t>(p_));
+        const auto trozo = in_.substr(static_cast<std::size_t>(p_), hasta == std::string_view::npos ? hasta : hasta - static_cast<std::size_t>(p_));
+        buffer_ += trozo;
+        p_ += static_cast<std::ptrdiff_t>(trozo.size()) - 1;
       }
       return true;
 
     case Estado::fragmento:
-      if (ch != fin) codificar_en(*url_.fragmento_, static_cast<unsigned char>(ch), conjuntos::fragmento);
+      // The rest of the input at once.
+      if (ch != fin) {
+        codificar_en(*url_.fragmento_, in_.substr(static_cast<std::size_t>(p_)), conjuntos::fragmento);
+        p_ = n() - 1;
+      }
       return true;
   }
   return true;
@@ -477,7 +490,9 @@ bool Analizador::analizar(std::string_view entrada, const Url* base, Url& url, s
     while (!entrada.empty() && es_c0_o_espacio(entrada.front())) entrada.remove_prefix(1);
     while (!entrada.empty() && es_c0_o_espacio(entrada.back())) entrada.remove_suffix(1);
   }
-  if (entrada.find_first_of("\t\n\r") != std::string_view::npos) {
+  bool con_saltos = false;
+  for (char c : entrada) con_saltos |= c == '\t' || c == '\n' || c == '\r';
+  if (con_saltos) {
     std::string sin_saltos;
     sin_saltos.reserve(entrada.size());
     for (char c : entrada) {
