@@ -1,6 +1,7 @@
 // Arbitrary bytes through the URL parser. Whatever parses must serialise to text that parses back to the
-// same serialisation. The first byte picks a base URL and a component setter, so relative references and
-// the setters are explored too; the rest is the input.
+// same serialisation, and wherever the quick reader of common addresses answers, the state machine must give
+// the same URL. The first byte picks a base URL and a component setter, so relative references and the
+// setters are explored too; the rest is the input.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/url/analizador.hpp"
 #include "plataforma/url/url.hpp"
 
 namespace {
@@ -51,6 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   if (largo == 0) return 0;
   const unsigned selector = datos[0];
   const std::string_view entrada(reinterpret_cast<const char*>(datos + 1), largo - 1);
+
+  {
+    using brevantix::url_detalle::Analizador;
+    Url rapida;
+    if (Analizador::analizar_rapido(entrada, rapida)) {
+      Url lenta;
+      if (!Analizador::analizar(entrada, nullptr, lenta, std::nullopt)) {
+        fallar("the quick reader took what the state machine refuses", entrada, rapida.href());
+      }
+      if (lenta.href() != rapida.href() || lenta.puerto() != rapida.puerto() || lenta.ruta() != rapida.ruta()) {
+        fallar("the quick reader and the state machine differ", rapida.href(), lenta.href());
+      }
+    }
+  }
 
   auto url = brevantix::analizar_url(entrada, base(selector % 4));
   if (!url) return 0;

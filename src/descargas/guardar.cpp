@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int ultimo_numero = 999;
-
 std::optional<fs::path> carpeta_de_descargas(Carpetas& carpetas) {
   auto es_carpeta = [](const fs::path& p) {
     std::error_code e;
@@ -56,7 +54,7 @@ Resultado<std::string> guardar_en_descargas(Carpetas& carpetas, GestorDeArchivos
   const auto carpeta = carpeta_de_descargas(carpetas);
   if (!carpeta) return fallo("No se encontró la carpeta Descargas.");
 
-  for (int n = 1; n <= ultimo_numero; ++n) {
+  for (int n = 1; n <= ultimo_numero_de_copia; ++n) {
     std::string candidato = nombre_numerado(*seguro, n);
     const fs::path ruta = ruta_utf8(*carpeta, candidato);
     // "x": create only, failing with EEXIST on any existing entry, links included (never followed).

@@ -1,17 +1,22 @@
 #include "descargas/nombre_seguro.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 
 #include "plataforma/texto.hpp"
+#include "plataforma/unicode/propiedades.hpp"
+#include "plataforma/unicode/utf.hpp"
 
 namespace brevantix {
 namespace {
 
 constexpr int largo_maximo_del_tallo = 120;  // Unicode scalar values
+// File systems count a name in bytes (255 on Linux): the stem leaves room for the longest " (n)", the dot
+// and the extension.
+constexpr std::size_t bytes_maximos_del_nombre = 255;
+constexpr std::size_t bytes_maximos_del_tallo =
+    bytes_maximos_del_nombre - std::string_view(" (999).csv").size();
+static_assert(ultimo_numero_de_copia == 999);
 constexpr std::string_view tallo_por_defecto = "informe";
 constexpr std::string_view prefijo_reservado = "informe-";
 
@@ -20,32 +25,20 @@ constexpr std::array<std::string_view, 22> nombres_reservados = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
-bool se_conserva(UChar32 c) {
-  if (c < 0) return false;  // ill-formed UTF-8
-  if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
-  switch (u_charType(c)) {
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-      return true;
-    default:
-      break;
-  }
+bool se_conserva(char32_t c) {
+  if (c == unicode::mal_formado) return false;
+  if (unicode::es_alfabetico(c) || unicode::es_numero(c)) return true;
   return c == ' ' || c == '-' || c == '_' || c == '(' || c == ')' || c == '.';
 }
 
 // Every character of the first 120 either kept or replaced by one "-".
 std::string limpiar(std::string_view tallo) {
-  const auto* p = reinterpret_cast<const uint8_t*>(tallo.data());
-  const auto largo = static_cast<int32_t>(tallo.size());
   std::string salida;
-  int32_t i = 0;
-  for (int contados = 0; i < largo && contados < largo_maximo_del_tallo; ++contados) {
-    const int32_t inicio = i;
-    UChar32 c;
-    U8_NEXT(p, i, largo, c);
-    if (se_conserva(c)) {
-      salida.append(tallo.substr(static_cast<std::size_t>(inicio), static_cast<std::size_t>(i - inicio)));
+  std::size_t i = 0;
+  for (int contados = 0; i < tallo.size() && contados < largo_maximo_del_tallo; ++contados) {
+    const std::size_t inicio = i;
+    if (se_conserva(unicode::leer_utf8(tallo, i))) {
+      salida.append(tallo.substr(inicio, i - inicio));
     } else {
       salida.push_back('-');
     }
@@ -53,10 +46,23 @@ std::string limpiar(std::string_view tallo) {
   return salida;
 }
 
+// The longest start of `tallo` (valid UTF-8) within the byte limit that ends on a character boundary.
+std::string_view dentro_del_limite(std::string_view tallo) {
+  if (tallo.size() <= bytes_maximos_del_tallo) return tallo;
+  std::size_t fin = bytes_maximos_del_tallo;
+  while (fin > 0 && (static_cast<unsigned char>(tallo[fin]) & 0xC0) == 0x80) --fin;
+  return tallo.substr(0, fin);
+}
+
 std::string_view sin_puntos_en_los_extremos(std::string_view s) {
   while (!s.empty() && s.front() == '.') s.remove_prefix(1);
   while (!s.empty() && s.back() == '.') s.remove_suffix(1);
   return s;
+}
+
+// Without white space and dots at either end.
+std::string_view sin_extremos(std::string_view s) {
+  return recortar_espacios(sin_puntos_en_los_extremos(recortar_espacios(s)));
 }
 
 }  // namespace
@@ -71,7 +77,7 @@ Resultado<NombreSeguro> nombre_seguro(std::string_view propuesto) {
   if (extension != "csv" && extension != "pdf") return fallo(std::string(texto_archivo_no_permitido));
 
   const std::string limpio = limpiar(propuesto.substr(0, punto));
-  std::string tallo(recortar_espacios(sin_puntos_en_los_extremos(recortar_espacios(limpio))));
+  std::string tallo(sin_extremos(dentro_del_limite(sin_extremos(limpio))));
   if (tallo.empty()) tallo = tallo_por_defecto;
   const std::string mayusculas = a_mayusculas(tallo);
   if (std::ranges::find(nombres_reservados, mayusculas) != nombres_reservados.end()) {

@@ -10,6 +10,8 @@
 namespace brevantix {
 
 inline constexpr std::string_view texto_archivo_no_permitido = "Ese archivo no se puede guardar.";
+// Copies are numbered up to " (999)"; the stem is short enough for that number within the file system's limit.
+inline constexpr int ultimo_numero_de_copia = 999;
 
 struct NombreSeguro {
   std::string tallo;      // never empty

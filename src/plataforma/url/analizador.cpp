@@ -59,7 +59,12 @@ bool es_esquema_especial(std::string_view e) {
 class Maquina {
  public:
   Maquina(std::string_view entrada, const Url* base, Url& url, std::optional<Estado> forzado)
-      : in_(entrada), base_(base), url_(url), forzado_(forzado), estado_(forzado.value_or(Estado::inicio_de_esquema)) {}
+      : in_(entrada),
+        base_(base),
+        url_(url),
+        forzado_(forzado),
+        estado_(forzado.value_or(Estado::inicio_de_esquema)),
+        especial_(es_esquema_especial(url.esquema_)) {}
 
   bool correr();
 
@@ -73,7 +78,11 @@ class Maquina {
   }
   // From the current character to the end.
   std::string_view desde_aqui() const { return p_ >= n() ? std::string_view() : in_.substr(static_cast<std::size_t>(p_)); }
-  bool especial() const { return es_esquema_especial(url_.esquema_); }
+  bool especial() const { return especial_; }
+  void fijar_esquema(std::string esquema) {
+    url_.esquema_ = std::move(esquema);
+    especial_ = es_esquema_especial(url_.esquema_);
+  }
   bool barra(int ch) const { return ch == '/' || (especial() && ch == '\\'); }
   void acortar_ruta();
   void copiar_autoridad_de_base() {
@@ -97,6 +106,7 @@ class Maquina {
   bool contrasena_vista_ = false;
   bool hay_puerto_ = false;
   std::uint32_t puerto_ = 0;
+  bool especial_;  // whether url_'s scheme is special, kept with it by fijar_esquema
 };
 
 void Maquina::acortar_ruta() {
@@ -130,7 +140,7 @@ bool Maquina::paso() {
       if (es_alfa(ch) || es_digito(ch) || ch == '+' || ch == '-' || ch == '.') {
         buffer_ += minuscula(static_cast<char>(ch));
       } else if (ch == ':') {
-        url_.esquema_ = std::move(buffer_);
+        fijar_esquema(std::move(buffer_));
         buffer_.clear();
         if (url_.esquema_ == "file") {
           estado_ = Estado::archivo;
@@ -156,7 +166,7 @@ bool Maquina::paso() {
     case Estado::sin_esquema:
       if (base_ == nullptr || (base_->ruta_opaca_ && ch != '#')) return false;
       if (base_->ruta_opaca_ && ch == '#') {
-        url_.esquema_ = base_->esquema_;
+        fijar_esquema(base_->esquema_);
         url_.ruta_opaca_ = base_->ruta_opaca_;
         url_.consulta_ = base_->consulta_;
         url_.fragmento_ = std::string();
@@ -190,7 +200,7 @@ bool Maquina::paso() {
       return true;
 
     case Estado::relativo:
-      url_.esquema_ = base_->esquema_;
+      fijar_esquema(base_->esquema_);
       if (barra(ch)) {
         estado_ = Estado::barra_relativa;
       } else {
@@ -310,7 +320,7 @@ bool Maquina::paso() {
       return true;
 
     case Estado::archivo:
-      url_.esquema_ = "file";
+      fijar_esquema("file");
       url_.host_ = std::string();
       if (ch == '/' || ch == '\\') {
         estado_ = Estado::barra_de_archivo;
@@ -417,7 +427,12 @@ bool Maquina::paso() {
           estado_ = Estado::fragmento;
         }
       } else {
-        codificar_en(buffer_, static_cast<unsigned char>(ch), conjuntos::ruta);
+        // The whole run up to the next segment end at once.
+        for (;; ++p_) {
+          codificar_en(buffer_, static_cast<unsigned char>(in_[static_cast<std::size_t>(p_)]), conjuntos::ruta);
+          const int siguiente = p_ + 1 < n() ? static_cast<unsigned char>(in_[static_cast<std::size_t>(p_ + 1)]) : fin;
+          if (siguiente == fin || barra(siguiente) || (!forzado_ && (siguiente == '?' || siguiente == '#'))) break;
+        }
       }
       return true;
 
@@ -446,12 +461,20 @@ bool Maquina::paso() {
           estado_ = Estado::fragmento;
         }
       } else {
-        buffer_ += static_cast<char>(ch);
+        // Everything up to the fragment (or the end) at once.
+        const auto hasta = forzado_ ? std::string_view::npos : in_.find('#', static_cast<std::size_t>(p_));
+        const auto trozo = in_.substr(static_cast<std::size_t>(p_), hasta == std::string_view::npos ? hasta : hasta - static_cast<std::size_t>(p_));
+        buffer_ += trozo;
+        p_ += static_cast<std::ptrdiff_t>(trozo.size()) - 1;
       }
       return true;
 
     case Estado::fragmento:
-      if (ch != fin) codificar_en(*url_.fragmento_, static_cast<unsigned char>(ch), conjuntos::fragmento);
+      // The rest of the input at once.
+      if (ch != fin) {
+        codificar_en(*url_.fragmento_, in_.substr(static_cast<std::size_t>(p_)), conjuntos::fragmento);
+        p_ = n() - 1;
+      }
       return true;
   }
   return true;
@@ -467,7 +490,9 @@ bool Analizador::analizar(std::string_view entrada, const Url* base, Url& url, s
     while (!entrada.empty() && es_c0_o_espacio(entrada.front())) entrada.remove_prefix(1);
     while (!entrada.empty() && es_c0_o_espacio(entrada.back())) entrada.remove_suffix(1);
   }
-  if (entrada.find_first_of("\t\n\r") != std::string_view::npos) {
+  bool con_saltos = false;
+  for (char c : entrada) con_saltos |= c == '\t' || c == '\n' || c == '\r';
+  if (con_saltos) {
     std::string sin_saltos;
     sin_saltos.reserve(entrada.size());
     for (char c : entrada) {

@@ -37,6 +37,9 @@ struct Analizador {
   // Reads `entrada` into `url`. With `forzado`, only that component is read into an existing `url`
   // (only the path-start, query and fragment states are used that way). False when it is no URL.
   static bool analizar(std::string_view entrada, const Url* base, Url& url, std::optional<Estado> forzado);
+  // The common address without the state machine (rapido.cpp); false, with `url` in no particular state,
+  // when `entrada` is not one it reads.
+  static bool analizar_rapido(std::string_view entrada, Url& url);
 };
 
 }  // namespace brevantix::url_detalle

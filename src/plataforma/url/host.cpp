@@ -68,13 +68,12 @@ std::vector<std::string_view> partir_en_puntos(std::string_view texto) {
 
 // Whether the last label is a number, which makes the whole domain an IPv4 address (or a failure).
 bool termina_en_numero(std::string_view dominio) {
-  auto partes = partir_en_puntos(dominio);
-  if (partes.back().empty()) {
-    if (partes.size() == 1) return false;
-    partes.pop_back();
-  }
-  const std::string_view ultima = partes.back();
-  bool solo_digitos = !ultima.empty();
+  // One trailing dot is ignored, unless it is all there is.
+  if (dominio.size() > 1 && dominio.back() == '.') dominio.remove_suffix(1);
+  const auto punto = dominio.rfind('.');
+  const std::string_view ultima = punto == std::string_view::npos ? dominio : dominio.substr(punto + 1);
+  if (ultima.empty()) return false;
+  bool solo_digitos = true;
   for (char c : ultima) solo_digitos = solo_digitos && es_digito(c);
   return solo_digitos || numero_ipv4(ultima).has_value();
 }
@@ -256,8 +255,13 @@ std::optional<std::string> analizar_host(std::string_view entrada, bool opaco) {
   if (opaco) return analizar_host_opaco(entrada);
 
   // Percent-decoded bytes that are not UTF-8 would decode to U+FFFD, which no domain may hold.
-  const std::string dominio = decodificar_porcentaje(entrada);
-  if (!es_utf8_valido(dominio)) return std::nullopt;
+  std::string decodificado;
+  std::string_view dominio = entrada;
+  if (entrada.find('%') != std::string_view::npos) {
+    decodificado = decodificar_porcentaje(entrada);
+    if (!es_utf8_valido(decodificado)) return std::nullopt;
+    dominio = decodificado;
+  }
   auto ascii = dominio_a_ascii(dominio);
   if (!ascii) return std::nullopt;
   for (char c : *ascii) {

@@ -1,8 +1,6 @@
 #pragma once
-// Domain to ASCII for the host parser: an ASCII domain is only lower-cased; anything else goes through
-// ICU's UTS #46 processing, non-transitional, with CheckBidi and CheckJoiners and without the STD3
-// rules. ICU cannot switch off CheckHyphens and VerifyDnsLength, so the error bits those two produce
-// are ignored here.
+// Domain to ASCII for the host parser: an ASCII domain is only lower-cased, "xn--" labels included, as
+// browsers do; anything else goes through UTS #46 processing (plataforma/unicode/uts46.hpp).
 
 #include <optional>
 #include <string>
@@ -10,7 +8,7 @@
 
 namespace brevantix::url_detalle {
 
-// nullopt when the domain fails (any other error ICU reports, or an empty result).
+// nullopt when the domain fails, or when the result is empty.
 std::optional<std::string> dominio_a_ascii(std::string_view dominio_utf8);
 
 }  // namespace brevantix::url_detalle

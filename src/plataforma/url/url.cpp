@@ -9,6 +9,8 @@ using url_detalle::Estado;
 
 Resultado<Url> analizar_url(std::string_view entrada, const Url* base) {
   Url url;
+  if (Analizador::analizar_rapido(entrada, url)) return url;
+  url = Url();
   if (!Analizador::analizar(entrada, base, url, std::nullopt)) return fallo("Invalid URL");
   return url;
 }

@@ -211,11 +211,23 @@ TEST_F(Descargas, CarpetaDeDescargasYSuReserva) {
   EXPECT_EQ(ver(guardar("d.csv")), "error: No se encontró la carpeta Descargas.");
 }
 
+TEST_F(Descargas, ElNombreEnteroCabeEnLosBytesDelSistemaDeArchivos) {
+  // 100 three-byte characters are 300 bytes, over the 255 a file name may take: the stem is cut on a
+  // character boundary with room left for the longest " (n)" and the extension.
+  const std::string tallo = repetir("報", 81);  // 243 bytes
+  EXPECT_EQ(ver(guardar(repetir("報", 100) + ".csv")), tallo + ".csv");
+  EXPECT_EQ(ver(guardar(repetir("報", 100) + ".csv")), tallo + " (2).csv");
+  const std::string cuatro = repetir("\U0001D400", 61);  // 244 bytes
+  EXPECT_EQ(ver(guardar(repetir("\U0001D400", 120) + ".pdf")), cuatro + ".pdf");
+  // What the cut leaves at the end is trimmed as any stem is.
+  EXPECT_EQ(ver(guardar(repetir("報", 81) + " 報報.csv")), tallo + " (3).csv");
+}
+
 TEST_F(Descargas, OtroFalloDelSistemaLlevaSuDescripcion) {
-  // 120 four-byte letters are a valid name on some systems and too long for Linux file systems.
-  const auto r = guardar(repetir("\U0001D400", 120) + ".csv");
-  EXPECT_EQ(ver(r), "error: No se pudo guardar: File name too long (os error 36)");
-  EXPECT_TRUE(presentes().empty());
+  // A folder no one may create files in, root included.
+  carpetas.carpeta_de_descargas = "/sys";
+  const auto r = guardar("x.csv");
+  EXPECT_EQ(ver(r), "error: No se pudo guardar: Permission denied (os error 13)");
 }
 
 }  // namespace

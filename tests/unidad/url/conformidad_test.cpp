@@ -16,12 +16,38 @@ namespace {
 
 using nlohmann::json;
 
+// A page's strings reach the parser as scalar values: a lone surrogate escape in the data becomes U+FFFD,
+// as the conversion to a USVString does, and the JSON reader would refuse it otherwise.
+std::string sin_surrogados_sueltos(const std::string& t) {
+  auto surrogado = [&](std::size_t i, unsigned desde, unsigned hasta) -> bool {
+    if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u') return false;
+    const unsigned v = static_cast<unsigned>(std::stoul(t.substr(i + 2, 4), nullptr, 16));
+    return v >= desde && v <= hasta;
+  };
+  std::string salida;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] != '\\') {
+      salida += t[i++];
+    } else if (surrogado(i, 0xD800, 0xDBFF) && surrogado(i + 6, 0xDC00, 0xDFFF)) {
+      salida += t.substr(i, 12);
+      i += 12;
+    } else if (surrogado(i, 0xD800, 0xDFFF)) {
+      salida += "\\ufffd";
+      i += 6;
+    } else {
+      salida += t.substr(i, 2);
+      i += 2;
+    }
+  }
+  return salida;
+}
+
 json leer_datos(const std::string& nombre) {
   std::ifstream archivo(std::string(BREVANTIX_DATOS_DE_PRUEBA) + "/wpt-url/" + nombre, std::ios::binary);
   if (!archivo) return json();
   std::stringstream texto;
   texto << archivo.rdbuf();
-  return json::parse(texto.str());
+  return json::parse(sin_surrogados_sueltos(texto.str()));
 }
 
 std::string caso(const json& c) {
@@ -80,34 +106,15 @@ TEST(UrlConformidad, AnalisisDeUrltestdata) {
   RecordProperty("casos", casos);
 }
 
-// Cases whose expected result needs newer IDNA mapping data than ICU 72 carries (Unicode 15.0), each with
-// the reason. ICU reports these as disallowed code points, or maps U+1E9E to "ss".
-const std::map<std::string, std::string>& excusados_por_icu() {
-  static const std::map<std::string, std::string> lista = {
-      {"look\u180Eout.net", "U+180E is ignored by newer IDNA data; Unicode 15.0 disallows it"},
-      {"look\u206Bout.net", "U+206B is ignored by newer IDNA data; Unicode 15.0 disallows it"},
-      {"\u04C0.com", "U+04C0 maps to U+04CF in newer IDNA data; Unicode 15.0 disallows it"},
-      {"\U0002F868.com", "U+2F868 maps to U+36FC in newer IDNA data; Unicode 15.0 disallows it"},
-      {"\u2183.com", "U+2183 maps to U+2184 in newer IDNA data; Unicode 15.0 disallows it"},
-      {"\u1E9E.com", "U+1E9E maps to U+00DF since Unicode 15.1; Unicode 15.0 maps it to \"ss\""},
-      {"\u1E9E.foo.com", "U+1E9E maps to U+00DF since Unicode 15.1; Unicode 15.0 maps it to \"ss\""},
-  };
-  return lista;
-}
-
-TEST(UrlConformidad, DominioAAsciiDeToascii) {
-  const json datos = leer_datos("toascii.json");
-  ASSERT_TRUE(datos.is_array());
+// Each case as a host of "https://<input>/x": the host the data expects, or no URL at all.
+int comprobar_dominios(const json& datos) {
   int casos = 0;
-  int excusados = 0;
   for (const auto& c : datos) {
     if (!c.is_object()) continue;
-    ++casos;
     const std::string entrada = c["input"].get<std::string>();
-    if (excusados_por_icu().contains(entrada)) {
-      ++excusados;
-      continue;
-    }
+    // An empty host cannot be written in a URL ("https:///x" has host "x").
+    if (entrada.empty()) continue;
+    ++casos;
     const auto url = analizar_url("https://" + entrada + "/x");
     const std::string nombre = caso(c);
     if (c["output"].is_null()) {
@@ -124,9 +131,22 @@ TEST(UrlConformidad, DominioAAsciiDeToascii) {
     EXPECT_EQ(url->ruta(), "/x") << nombre;
     EXPECT_EQ(url->href(), "https://" + salida + "/x") << nombre;
   }
-  EXPECT_GT(casos, 80);
-  // Every excuse names a case of the data, so none outlives its reason.
-  EXPECT_EQ(excusados, static_cast<int>(excusados_por_icu().size()));
+  return casos;
+}
+
+TEST(UrlConformidad, DominioAAsciiDeToascii) {
+  const json datos = leer_datos("toascii.json");
+  ASSERT_TRUE(datos.is_array());
+  const int casos = comprobar_dominios(datos);
+  EXPECT_EQ(casos, 87);
+  RecordProperty("casos", casos);
+}
+
+TEST(UrlConformidad, DominioAAsciiDeIdnaTestV2) {
+  const json datos = leer_datos("IdnaTestV2.json");
+  ASSERT_TRUE(datos.is_array());
+  const int casos = comprobar_dominios(datos);
+  EXPECT_GT(casos, 2600);
   RecordProperty("casos", casos);
 }
 
