@@ -4,8 +4,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <cctype>
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -13,14 +16,45 @@ namespace {
 constexpr long redirecciones_maximas = 10;
 
 struct Recepcion {
+  // Of the latest response of the chain: when its status line arrived, its status, and whether it
+  // named a next address.
   std::optional<std::chrono::steady_clock::time_point> llegada;
+  long estado = 0;
+  bool con_destino = false;
   std::string cuerpo;
+
+  // Only a final response is an answer: an interim 1xx or a redirect being followed is not, even when
+  // the chain ends there because the next hop failed.
+  bool hay_respuesta_final() const {
+    const bool redireccion = con_destino && (estado == 301 || estado == 302 || estado == 303 || estado == 307 || estado == 308);
+    return llegada && estado >= 200 && !redireccion;
+  }
 };
 
-size_t al_recibir_cabecera(char* linea, size_t tamano, size_t cantidad, void* datos) {
+bool empieza_sin_mayusculas(std::string_view texto, std::string_view prefijo) {
+  if (texto.size() < prefijo.size()) return false;
+  for (std::size_t i = 0; i < prefijo.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(texto[i])) != prefijo[i]) return false;
+  }
+  return true;
+}
+
+size_t al_recibir_cabecera(char* bytes, size_t tamano, size_t cantidad, void* datos) {
   auto* r = static_cast<Recepcion*>(datos);
-  // Each response of a redirect chain starts with its status line; the last one is the answer's.
-  if (std::string_view(linea, tamano * cantidad).starts_with("HTTP/")) r->llegada = std::chrono::steady_clock::now();
+  const std::string_view linea(bytes, tamano * cantidad);
+  // Each response of a redirect chain starts with its status line.
+  if (linea.starts_with("HTTP/")) {
+    r->llegada = std::chrono::steady_clock::now();
+    r->con_destino = false;
+    r->estado = 0;
+    const auto espacio = linea.find(' ');
+    if (espacio != std::string_view::npos) {
+      const auto resto = linea.substr(espacio + 1);
+      std::from_chars(resto.data(), resto.data() + resto.size(), r->estado);
+    }
+  } else if (empieza_sin_mayusculas(linea, "location:")) {
+    r->con_destino = true;
+  }
   return tamano * cantidad;
 }
 
@@ -60,13 +94,22 @@ class ClienteCurl : public ClienteHttp {
     cabeceras = curl_slist_append(cabeceras, "Expect:");
 
     curl_easy_setopt(curl_, CURLOPT_URL, p.direccion.c_str());
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, p.metodo.c_str());
+    // The ordinary methods, not a custom request line: redirects then follow the usual method rules
+    // (a 301, 302 or 303 continues as a bodiless GET, 307 and 308 repeat the POST).
     if (p.metodo == "POST") {
-      curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, p.cuerpo.data());
       curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(p.cuerpo.size()));
+      curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, p.cuerpo.data());
+    } else if (p.metodo == "GET") {
+      curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+    } else {
+      curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, p.metodo.c_str());
     }
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, cabeceras);
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(limite_.count()));
+    // The bearer token never travels in clear: https for the address (an address without a scheme,
+    // which libcurl would take as http, included) and for every redirect, refused before anything is sent.
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, redirecciones_maximas);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
@@ -89,11 +132,10 @@ class ClienteCurl : public ClienteHttp {
     curl_slist_free_all(cabeceras);
     long estado = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
-    const std::string descripcion = error[0] ? std::string(error) : std::string(curl_easy_strerror(codigo));
+    std::string descripcion = error[0] ? std::string(error) : std::string(curl_easy_strerror(codigo));
+    if (codigo == CURLE_UNSUPPORTED_PROTOCOL) descripcion = "only https addresses are allowed: " + descripcion;
 
-    // A final status arrived when curl stopped following redirects and has a response code.
-    const bool con_estado = estado != 0 && recepcion.llegada && codigo != CURLE_TOO_MANY_REDIRECTS;
-    if (!con_estado) return fallo(descripcion);
+    if (estado == 0 || !recepcion.hay_respuesta_final() || codigo == CURLE_TOO_MANY_REDIRECTS) return fallo(descripcion);
     RespuestaHttp r;
     r.estado = estado;
     r.llegada = *recepcion.llegada;

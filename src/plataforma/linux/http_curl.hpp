@@ -1,7 +1,7 @@
 #pragma once
-// The HTTP(S) client on libcurl: one easy handle per request, no user agent, the given headers only. Each
-// request makes its own connection and TLS handshake; the trusted CA certificates are read once and shared,
-// since reading the system bundle costs more than the whole handshake.
+// The HTTPS client on libcurl: one easy handle per request, https only (redirects included), no user agent,
+// the given headers only. Each request makes its own connection and TLS handshake; the trusted CA
+// certificates are read once and shared, since reading the system bundle costs more than the whole handshake.
 
 #include <mutex>
 #include <optional>

@@ -1,7 +1,12 @@
-// The effect call over real HTTP(S): libcurl against a cpp-httplib server on 127.0.0.1.
+// The effect call over real HTTPS: libcurl against a cpp-httplib server on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -16,7 +21,7 @@ namespace brevantix {
 namespace {
 
 struct Recibida {
-  std::string ruta, cuerpo;
+  std::string metodo, ruta, cuerpo;
   httplib::Headers cabeceras;
 };
 
@@ -25,7 +30,7 @@ template <class Servidor>
 void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& recibidas) {
   auto anotar = [&](const httplib::Request& req) {
     std::lock_guard l(cerrojo);
-    recibidas.push_back({req.path, req.body, req.headers});
+    recibidas.push_back({req.method, req.path, req.body, req.headers});
   };
   s.Post(R"(/(\d+)/api/efectos/(disparar|detener))", [&, anotar](const httplib::Request& req, httplib::Response& res) {
     anotar(req);
@@ -36,6 +41,27 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
   s.Post(R"(/lento/api/efectos/disparar)", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::seconds(7));
     res.status = 200;
+  });
+  // /redirige/N/... answers status N towards /destino, which records the method it is reached with.
+  s.Post(R"(/redirige/(\d+)/api/efectos/disparar)", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = std::stoi(req.matches[1]);
+    res.set_header("Location", "/destino");
+  });
+  auto destino = [anotar](const httplib::Request& req, httplib::Response& res) {
+    anotar(req);
+    res.status = 200;
+  };
+  s.Post("/destino", destino);
+  s.Get("/destino", destino);
+  // A redirect to a port where nobody listens.
+  s.Post("/cerrado/api/efectos/disparar", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "https://127.0.0.1:1/api/efectos/disparar");
+  });
+  // /a-claro/N/... redirects to plain http on port N.
+  s.Post(R"(/a-claro/(\d+)/api/efectos/disparar)", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", "http://127.0.0.1:" + std::string(req.matches[1]) + "/api/efectos/disparar");
   });
   // /saltos/N/... redirects N more times (307 keeps the POST) before answering 200.
   s.Post(R"(/saltos/(\d+)/api/efectos/disparar)", [&, anotar](const httplib::Request& req, httplib::Response& res) {
@@ -49,6 +75,33 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
     res.set_header("Location", "/saltos/" + std::to_string(quedan - 1) + "/api/efectos/disparar");
   });
 }
+
+// A listening socket nobody serves: tells whether anything connected to it at all.
+class Escucha {
+ public:
+  Escucha() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), largo) == 0 && ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) == 0) {
+      puerto = ntohs(a.sin_port);
+    }
+  }
+  ~Escucha() { ::close(fd_); }
+  bool alguien_conecto() {
+    const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return false;
+    ::close(c);
+    return true;
+  }
+  int puerto = 0;
+
+ private:
+  int fd_ = -1;
+};
 
 class Llamada : public ::testing::Test {
  protected:
@@ -65,20 +118,15 @@ class Llamada : public ::testing::Test {
 
   void SetUp() override {
     https_ = std::make_unique<httplib::SSLServer>(certificado_.c_str(), clave_.c_str());
-    preparar_rutas(http_, cerrojo_, recibidas_);
     preparar_rutas(*https_, cerrojo_, recibidas_);
-    puerto_http_ = http_.bind_to_any_port("127.0.0.1");
     puerto_https_ = https_->bind_to_any_port("127.0.0.1");
-    hilos_.emplace_back([this] { http_.listen_after_bind(); });
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
   }
   void TearDown() override {
-    http_.stop();
     https_->stop();
     for (auto& h : hilos_) h.join();
   }
 
-  std::string base_http(std::string ruta) { return "http://127.0.0.1:" + std::to_string(puerto_http_) + ruta; }
   std::string base_https(std::string ruta) { return "https://127.0.0.1:" + std::to_string(puerto_https_) + ruta; }
 
   // Fires one press's call and gives the log line of its outcome and the event it sent.
@@ -101,26 +149,25 @@ class Llamada : public ::testing::Test {
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
   inline static std::string certificado_, clave_;
   linux_gtk::HttpCurl http{certificado_, {"127.0.0.1"}};
-  httplib::Server http_;
   std::unique_ptr<httplib::SSLServer> https_;
-  int puerto_http_ = 0, puerto_https_ = 0;
+  int puerto_https_ = 0;
   std::vector<std::thread> hilos_;
   std::mutex cerrojo_;
   std::vector<Recibida> recibidas_;
 };
 
-TEST_F(Llamada, EstadosDelServidorPorHttpYHttps) {
+TEST_F(Llamada, EstadosDelServidor) {
   struct Caso {
     std::string base;
     std::string empieza, termina, evento, carga;
   };
   const std::vector<Caso> casos = {
-      {base_http("/200"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
+      {base_https("/200"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
       {base_https("/200///"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
-      {base_http("/204/"), "respuesta 204 en ", " ms → ", "atajo:disparado", "Confeti"},
+      {base_https("/204/"), "respuesta 204 en ", " ms → ", "atajo:disparado", "Confeti"},
       {base_https("/401"), "respuesta 401 en ", " ms → ok 401", "atajo:fallo", "«Confeti»: el servidor contestó 401."},
-      {base_http("/500"), "respuesta 500 en ", " ms → ok 500", "atajo:fallo", "«Confeti»: el servidor contestó 500."},
-      {base_http("/saltos/10"), "respuesta 200 en ", " ms → ", "atajo:disparado", "Confeti"},
+      {base_https("/500"), "respuesta 500 en ", " ms → ok 500", "atajo:fallo", "«Confeti»: el servidor contestó 500."},
+      {base_https("/saltos/10"), "respuesta 200 en ", " ms → ", "atajo:disparado", "Confeti"},
   };
   for (const auto& c : casos) {
     auto [linea, evento] = disparar(c.base);
@@ -148,9 +195,42 @@ TEST_F(Llamada, DetenerTodoVaASuRutaSinEfecto) {
   EXPECT_EQ(recibidas_[0].cuerpo, "{}");
 }
 
+TEST_F(Llamada, ElTokenSoloViajaPorHttps) {
+  Escucha claro;
+  ASSERT_NE(claro.puerto, 0);
+  const std::string puerto = std::to_string(claro.puerto);
+  // Without a scheme libcurl would guess http; other schemes it knows; and a redirect from https to http.
+  for (const auto& base : {"127.0.0.1:" + puerto, "http://127.0.0.1:" + puerto, "HTTP://127.0.0.1:" + puerto,
+                           "ftp://127.0.0.1:" + puerto, "telnet://127.0.0.1:" + puerto, base_https("/a-claro/" + puerto)}) {
+    auto [linea, evento] = disparar(base);
+    EXPECT_TRUE(linea.starts_with("sin respuesta tras ")) << base << ": " << linea;
+    EXPECT_EQ(evento, (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."})) << base;
+  }
+  EXPECT_FALSE(claro.alguien_conecto()) << "not even a connection";
+}
+
+TEST_F(Llamada, LasRedireccionesSiguenLasReglasDelMetodo) {
+  const std::string cuerpo = R"({"efectoId":"efecto-7"})";
+  for (const auto& [estado, metodo, llega] : {std::tuple{301, "GET", std::string()}, std::tuple{302, "GET", std::string()},
+                                             std::tuple{303, "GET", std::string()}, std::tuple{307, "POST", cuerpo},
+                                             std::tuple{308, "POST", cuerpo}}) {
+    {
+      std::lock_guard l(cerrojo_);
+      recibidas_.clear();
+    }
+    auto [linea, evento] = disparar(base_https("/redirige/" + std::to_string(estado)));
+    EXPECT_EQ(evento.first, "atajo:disparado") << estado << ": " << linea;
+    std::lock_guard l(cerrojo_);
+    ASSERT_EQ(recibidas_.size(), 1u) << estado;
+    EXPECT_EQ(recibidas_[0].metodo, metodo) << estado;
+    EXPECT_EQ(recibidas_[0].cuerpo, llega) << estado;
+  }
+}
+
 TEST_F(Llamada, SinRespuesta) {
   const std::string no_hablo = "«Confeti»: no se pudo hablar con Brevantix.";
-  for (const auto& base : {base_http("/saltos/11"), std::string("http://127.0.0.1:1"), std::string("no es una dirección"),
+  // A redirect whose next hop cannot connect ends without an answer, whatever status came before it.
+  for (const auto& base : {base_https("/cerrado"), base_https("/saltos/11"), std::string("http://127.0.0.1:1"), std::string("no es una dirección"),
                            "https://localhost:" + std::to_string(puerto_https_) + "/200"}) {
     auto [linea, evento] = disparar(base);
     EXPECT_TRUE(linea.starts_with("sin respuesta tras ")) << base << ": " << linea;
@@ -160,7 +240,7 @@ TEST_F(Llamada, SinRespuesta) {
 
 TEST_F(Llamada, UnServidorQueNoContestaSeCortaALosCincoSegundos) {
   const auto inicio = std::chrono::steady_clock::now();
-  auto [linea, evento] = disparar(base_http("/lento"));
+  auto [linea, evento] = disparar(base_https("/lento"));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_TRUE(linea.starts_with("sin respuesta tras 50") || linea.starts_with("sin respuesta tras 49")) << linea;
   EXPECT_GE(ms, 4900);
