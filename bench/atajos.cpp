@@ -55,7 +55,8 @@ struct SinServicio : ServicioDeAtajos {
 
 // No network: the handler's cost alone.
 struct HttpQuieto : Http {
-  Resultado<std::unique_ptr<ClienteHttp>> preparar(std::chrono::milliseconds) override { return fallo("quiet"); }
+  Hecho enviar(PeticionHttp, std::chrono::milliseconds, AlContestar) override { return fallo("quiet"); }
+  void detener() override {}
 };
 
 std::vector<AtajoDeEfecto> lista_de_50() {
@@ -75,8 +76,7 @@ void BM_ManejadorDePulsacion(benchmark::State& state) {
   Atajos estado;
   AlmacenDeAtajos almacen(carpetas, llavero);
   Bitacora bitacora(carpetas);  // no logs directory: nothing written
-  Tareas tareas(1, 1);
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http, [](std::string_view, const JsonOrdenado&) {}};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
   configurar_atajos(s, lista_de_50(), "token", "https://127.0.0.1:1");
   const auto ultima = *interpretar_combinacion(estado.configuracion.lista.back().atajo);
   for (auto _ : state) al_pulsar(s, ultima, EstadoDeTecla::pulsada);
@@ -118,8 +118,7 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
   Atajos estado;
   AlmacenDeAtajos almacen(carpetas, llavero);
   Bitacora bitacora(carpetas);
-  Tareas tareas(2, 1);
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http, [](std::string_view, const JsonOrdenado&) {}};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
   std::chrono::steady_clock::time_point en_el_manejador;
   (void)servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) {
     if (e == EstadoDeTecla::pulsada) en_el_manejador = std::chrono::steady_clock::now();
@@ -163,7 +162,7 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
   if (!total.empty()) state.counters["p99_ms"] = total[(total.size() * 99) / 100 - (total.size() % 100 == 0 ? 1 : 0)];
   state.counters["hasta_manejador_ms"] = mediana(hasta_manejador);
   state.counters["manejador_a_peticion_ms"] = mediana(desde_manejador);
-  tareas.esperar();
+  http.detener();
   (void)servicio.quitar_todos();
   servidor.stop();
   hilo.join();

@@ -57,7 +57,7 @@ CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
   };
   c["datos_de_la_maquina"] = [&app](const Argumentos&) -> Respuesta {
     auto& p = app.plataforma;
-    return a_json(datos_de_la_maquina(app.tareas, p.sistema, p.procesos, consulta_del_equipo(p.procesos)));
+    return a_json(datos_de_la_maquina(p.sistema, p.procesos, consulta_del_equipo(p.procesos)));
   };
 
   c["abrir_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {

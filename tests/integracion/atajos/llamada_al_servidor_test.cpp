@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "atajos/disparo.hpp"
+#include "plataforma/tareas.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "dobles/atajos_globales_doble.hpp"
@@ -26,8 +29,16 @@ struct Recibida {
 };
 
 // A server with the routes the cases need; records every effect request it gets.
+// Requests the server holds unanswered.
+struct Colgado {
+  std::mutex cerrojo;
+  std::condition_variable cambio;
+  int llegadas = 0;
+  bool soltar = false;
+};
+
 template <class Servidor>
-void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& recibidas) {
+void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& recibidas, Colgado& colgado) {
   auto anotar = [&](const httplib::Request& req) {
     std::lock_guard l(cerrojo);
     recibidas.push_back({req.method, req.path, req.body, req.headers});
@@ -62,6 +73,14 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
   s.Post(R"(/a-claro/(\d+)/api/efectos/disparar)", [](const httplib::Request& req, httplib::Response& res) {
     res.status = 307;
     res.set_header("Location", "http://127.0.0.1:" + std::string(req.matches[1]) + "/api/efectos/disparar");
+  });
+  // Holds every request until the test lets them go.
+  s.Post("/colgado/api/efectos/disparar", [&colgado](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock l(colgado.cerrojo);
+    ++colgado.llegadas;
+    colgado.cambio.notify_all();
+    colgado.cambio.wait(l, [&] { return colgado.soltar; });
+    res.status = 200;
   });
   // /saltos/N/... redirects N more times (307 keeps the POST) before answering 200.
   s.Post(R"(/saltos/(\d+)/api/efectos/disparar)", [&, anotar](const httplib::Request& req, httplib::Response& res) {
@@ -118,11 +137,17 @@ class Llamada : public ::testing::Test {
 
   void SetUp() override {
     https_ = std::make_unique<httplib::SSLServer>(certificado_.c_str(), clave_.c_str());
-    preparar_rutas(*https_, cerrojo_, recibidas_);
+    https_->new_task_queue = [] { return new httplib::ThreadPool(24); };
+    preparar_rutas(*https_, cerrojo_, recibidas_, colgado_);
     puerto_https_ = https_->bind_to_any_port("127.0.0.1");
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
   }
   void TearDown() override {
+    {
+      std::lock_guard l(colgado_.cerrojo);
+      colgado_.soltar = true;
+    }
+    colgado_.cambio.notify_all();
     https_->stop();
     for (auto& h : hilos_) h.join();
   }
@@ -131,19 +156,30 @@ class Llamada : public ::testing::Test {
 
   // Fires one press's call and gives the log line of its outcome and the event it sent.
   std::pair<std::string, std::pair<std::string, JsonOrdenado>> disparar(std::string base, bool detener = false) {
+    std::mutex cerrojo;
     std::vector<std::string> lineas;
-    std::vector<std::pair<std::string, JsonOrdenado>> eventos;
+    std::promise<std::pair<std::string, JsonOrdenado>> evento;
     Atajos estado;
     dobles::AtajosGlobalesDoble servicio;
     dobles::LlaveroEnMemoria llavero;
     AlmacenDeAtajos almacen(*carpeta_, llavero);
-    Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) { lineas.emplace_back(l.substr(9, l.size() - 10)); });
-    Tareas tareas(1, 1);
-    ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http,
-                        [&](std::string_view e, const JsonOrdenado& c) { eventos.emplace_back(std::string(e), c); }};
+    Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
+      std::lock_guard g(cerrojo);
+      lineas.emplace_back(l.substr(9, l.size() - 10));
+    });
+    ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http,
+                        [&](std::string_view e, const JsonOrdenado& c) { evento.set_value({std::string(e), c}); }};
     llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", std::move(base), detener});
+    // The event is the last thing the answer does.
+    auto llegado = evento.get_future();
+    if (llegado.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "no event";
+      http.detener();
+      return {};
+    }
+    std::lock_guard g(cerrojo);
     EXPECT_EQ(lineas.size(), 1u);
-    return {lineas.empty() ? "" : lineas.back(), eventos.empty() ? std::pair<std::string, JsonOrdenado>{} : eventos.back()};
+    return {lineas.empty() ? "" : lineas.back(), llegado.get()};
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
@@ -154,6 +190,7 @@ class Llamada : public ::testing::Test {
   std::vector<std::thread> hilos_;
   std::mutex cerrojo_;
   std::vector<Recibida> recibidas_;
+  Colgado colgado_;
 };
 
 TEST_F(Llamada, EstadosDelServidor) {
@@ -209,6 +246,57 @@ TEST_F(Llamada, ElTokenSoloViajaPorHttps) {
   EXPECT_FALSE(claro.alguien_conecto()) << "not even a connection";
 }
 
+// Presses never wait for one another, nor take the async runtime: with ten calls held by the server, an
+// eleventh reaches it and is answered, and a background task runs, while the ten still wait.
+TEST_F(Llamada, DiezLlamadasColgadasNoDetienenNiLaSiguienteNiLasTareas) {
+  std::mutex cerrojo;
+  std::vector<std::string> lineas;
+  std::vector<std::pair<std::string, JsonOrdenado>> eventos;
+  std::condition_variable cambio;
+  Atajos estado;
+  dobles::AtajosGlobalesDoble servicio;
+  dobles::LlaveroEnMemoria llavero;
+  AlmacenDeAtajos almacen(*carpeta_, llavero);
+  Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
+    std::lock_guard g(cerrojo);
+    lineas.emplace_back(l.substr(9, l.size() - 10));
+  });
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [&](std::string_view e, const JsonOrdenado& c) {
+                        std::lock_guard g(cerrojo);
+                        eventos.emplace_back(std::string(e), c);
+                        cambio.notify_all();
+                      }};
+  Tareas tareas(4, 2);  // the program's pool on a small machine
+
+  for (int i = 0; i < 10; ++i) llamar_al_servidor(s, {"colgado", "Colgado", "secreto", base_https("/colgado"), false});
+  {
+    std::unique_lock l(colgado_.cerrojo);
+    ASSERT_TRUE(colgado_.cambio.wait_for(l, std::chrono::seconds(20), [&] { return colgado_.llegadas == 10; }))
+        << colgado_.llegadas << " of 10 held calls arrived";
+  }
+  std::promise<std::size_t> tarea;
+  tareas.lanzar([&] {
+    std::lock_guard g(cerrojo);
+    tarea.set_value(lineas.size());
+  });
+  llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", base_https("/200"), false});
+  {
+    std::unique_lock l(cerrojo);
+    ASSERT_TRUE(cambio.wait_for(l, std::chrono::seconds(20), [&] { return !eventos.empty(); }));
+    EXPECT_EQ(eventos[0], (std::pair<std::string, JsonOrdenado>{"atajo:disparado", "Confeti"}));
+    ASSERT_EQ(lineas.size(), 1u) << "none of the ten held calls has ended";
+    EXPECT_TRUE(lineas[0].starts_with("respuesta 200 en ")) << lineas[0];
+  }
+  auto corrida = tarea.get_future();
+  ASSERT_EQ(corrida.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_LE(corrida.get(), 1u) << "the background task ran while the ten calls were held";
+  {
+    std::lock_guard l(colgado_.cerrojo);
+    EXPECT_EQ(colgado_.llegadas, 10);
+  }
+  http.detener();  // before the log and the events above go
+}
+
 TEST_F(Llamada, LasRedireccionesSiguenLasReglasDelMetodo) {
   const std::string cuerpo = R"({"efectoId":"efecto-7"})";
   for (const auto& [estado, metodo, llega] : {std::tuple{301, "GET", std::string()}, std::tuple{302, "GET", std::string()},
@@ -257,9 +345,10 @@ TEST_F(Llamada, ElAlmacenDeCaCompartidoSeUsaEnCadaLlamadaYSigueVerificando) {
   for (const auto& [almacen, pasa] : {std::pair{certificado_, true}, std::pair{otro, false}}) {
     linux_gtk::HttpCurl propio({}, {}, almacen);
     for (int vez = 0; vez < 2; ++vez) {
-      auto cliente = propio.preparar(std::chrono::seconds(5));
-      ASSERT_TRUE(cliente);
-      auto r = (*cliente)->enviar({"POST", base_https("/200/api/efectos/disparar"), {}, "{}"});
+      std::promise<Resultado<RespuestaHttp>> respuesta;
+      ASSERT_TRUE(propio.enviar({"POST", base_https("/200/api/efectos/disparar"), {}, "{}"}, std::chrono::seconds(5),
+                                [&](Resultado<RespuestaHttp> r) { respuesta.set_value(std::move(r)); }));
+      const auto r = respuesta.get_future().get();
       EXPECT_EQ(r.has_value(), pasa) << almacen << " " << vez << ": " << (r ? std::to_string(r->estado) : r.error());
       if (r) {
         EXPECT_EQ(r->estado, 200);
