@@ -51,7 +51,8 @@ class HttpDoble : public Http {
     hilos_.emplace_back([this, p = std::move(peticion), al = std::move(al_contestar)] { al(contestar(p)); });
     return {};
   }
-  void detener() override {}
+  void detener() override { ++detenciones; }
+  int detenciones = 0;
 
  private:
   mutable std::mutex cerrojo_;
