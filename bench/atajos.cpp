@@ -2,7 +2,11 @@
 //  - BM_ManejadorDePulsacion: the press handler on the UI thread with a 50-entry list whose match is the
 //    last entry (every entry parsed afresh, as on every press); the server call itself is not started.
 //  - BM_PulsacionHastaPeticion: a key press injected with XTEST until the request reaches a loopback HTTPS
-//    server: X grab, GTK main loop, handler, worker, libcurl with its own connection and TLS handshake.
+//    server: X grab, GTK main loop, handler, the HTTP client's thread, libcurl with its own connection and
+//    TLS handshake.
+//  - BM_VeintePulsacionesSinRespuesta: 20 presses within one second against a server that holds every
+//    request: key-down to arrival of each (median, worst), and a background command's answer time meanwhile
+//    against its idle time.
 
 // httplib first: X11's headers define macros (Success, ...) that clash with its names.
 #include <httplib.h>
@@ -175,6 +179,22 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
 }
 BENCHMARK(BM_PulsacionHastaPeticion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// Runs the main loop, sleeping in it (no spinning: a core taken from the code measured), until `hasta` or
+// until something wakes it.
+void dormir_en_el_bucle_hasta(std::chrono::steady_clock::time_point hasta) {
+  const auto falta = std::chrono::ceil<std::chrono::milliseconds>(hasta - std::chrono::steady_clock::now());
+  if (falta.count() <= 0) {
+    g_main_context_iteration(nullptr, FALSE);
+    return;
+  }
+  GSource* reloj = g_timeout_source_new(static_cast<guint>(falta.count()));
+  g_source_set_callback(reloj, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+  g_source_attach(reloj, nullptr);
+  while (std::chrono::steady_clock::now() < hasta && !g_source_is_destroyed(reloj)) g_main_context_iteration(nullptr, TRUE);
+  g_source_destroy(reloj);
+  g_source_unref(reloj);
+}
+
 // Twenty presses within one second against a loopback HTTPS server that takes every request and never
 // answers (within the 5 s limit): each press's request must still reach it promptly, none queued behind
 // the held ones, and a background command issued meanwhile must answer as fast as when idle.
@@ -204,6 +224,7 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     const auto ahora = std::chrono::steady_clock::now();
     std::unique_lock l(cerrojo);
     llegadas.emplace(JsonOrdenado::parse(req.body, nullptr, false).value("efectoId", ""), ahora);
+    g_main_context_wakeup(nullptr);
     const int mia = ronda;
     soltar.wait(l, [&] { return soltada_hasta >= mia; });
     res.status = 204;
@@ -240,8 +261,12 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     hecho.get_future().wait();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
   };
+  // Idle: the same cadence as during the presses (one every 50 ms, the pool asleep in between).
   std::vector<double> en_reposo;
-  for (int i = 0; i < 50; ++i) en_reposo.push_back(orden_de_fondo());
+  for (int i = 0; i < 40; ++i) {
+    en_reposo.push_back(orden_de_fondo());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 
   Display* d = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   const auto ctrl = XKeysymToKeycode(d, XStringToKeysym("Control_L"));
@@ -268,8 +293,7 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     XTestFakeKeyEvent(d, alt, True, 0);
     for (int i = 0; i < pulsaciones; ++i) {
       // 20 key-downs spread over 950 ms, the loop running meanwhile (it delivers the presses).
-      const auto cuando = comienzo + std::chrono::milliseconds(50 * i);
-      while (std::chrono::steady_clock::now() < cuando) g_main_context_iteration(nullptr, FALSE);
+      dormir_en_el_bucle_hasta(comienzo + std::chrono::milliseconds(50 * i));
       const auto tecla = XKeysymToKeycode(d, XStringToKeysym(std::string(1, static_cast<char>('a' + i)).c_str()));
       pulsadas.push_back(std::chrono::steady_clock::now());
       XTestFakeKeyEvent(d, tecla, True, 0);
@@ -281,9 +305,12 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     XFlush(d);
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     for (;;) {
-      g_main_context_iteration(nullptr, FALSE);
-      std::lock_guard l(cerrojo);
-      if (llegadas.size() == pulsaciones || std::chrono::steady_clock::now() > limite) break;
+      {
+        std::lock_guard l(cerrojo);
+        if (llegadas.size() == pulsaciones || std::chrono::steady_clock::now() > limite) break;
+      }
+      // The server wakes the loop at each arrival.
+      dormir_en_el_bucle_hasta(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
     }
     pulsando = false;
     fondo.join();
@@ -308,6 +335,7 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
   state.counters["llegada_mediana_ms"] = mediana(latencias);
   state.counters["llegada_peor_ms"] = latencias.empty() ? 0.0 : *std::max_element(latencias.begin(), latencias.end());
   state.counters["fondo_reposo_mediana_ms"] = mediana(en_reposo);
+  state.counters["fondo_reposo_peor_ms"] = *std::max_element(en_reposo.begin(), en_reposo.end());
   state.counters["fondo_durante_mediana_ms"] = mediana(durante);
   state.counters["fondo_durante_peor_ms"] = durante.empty() ? 0.0 : *std::max_element(durante.begin(), durante.end());
   http.detener();
