@@ -7,6 +7,8 @@ namespace brevantix::actualizador {
 namespace {
 
 constexpr auto limite_de_comprobacion = std::chrono::seconds(60);
+// A release description is a few hundred bytes.
+constexpr std::uint64_t tamano_maximo_de_comprobacion = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -31,7 +33,8 @@ Resultado<std::optional<Lanzamiento>> Actualizador::comprobar() {
   const auto actual = leer_version(ajustes_.version_actual);
   if (!actual) return fallo(actual.error());
 
-  auto respuesta = descargador_.obtener({direccion, {{"Accept", "application/json"}}, limite_de_comprobacion}, {});
+  auto respuesta =
+      descargador_.obtener({direccion, {{"Accept", "application/json"}}, limite_de_comprobacion, tamano_maximo_de_comprobacion}, {});
   if (!respuesta) return fallo(respuesta.error());
   auto lanzamiento = leer_lanzamiento(respuesta->estado, respuesta->cuerpo, *actual, ajustes_.plataforma());
   if (lanzamiento && *lanzamiento) {
@@ -48,7 +51,8 @@ Resultado<std::pair<std::uint64_t, std::string>> Actualizador::bajar(const Aviso
     pendiente = pendiente_;
   }
   if (!pendiente) return fallo("there is no update to download: the last check found none");
-  auto bytes = descargar_verificada(descargador_, pendiente->lanzamiento, ajustes_.clave, avisos);
+  auto bytes = descargar_verificada(descargador_, pendiente->lanzamiento, ajustes_.clave, avisos, ajustes_.tamano_maximo,
+                                    ajustes_.plazo_de_descarga);
   if (!bytes) return fallo(bytes.error());
   return std::pair{pendiente->comprobacion, std::move(*bytes)};
 }

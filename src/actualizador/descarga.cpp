@@ -6,7 +6,8 @@
 namespace brevantix::actualizador {
 
 Resultado<std::string> descargar_verificada(Descargador& descargador, const Lanzamiento& lanzamiento,
-                                            std::string_view clave, const AvisosDeProgreso& avisos) {
+                                            std::string_view clave, const AvisosDeProgreso& avisos,
+                                            std::uint64_t tamano_maximo, std::chrono::milliseconds plazo) {
   if (!es_https(lanzamiento.direccion)) {
     return fallo("the update's download address is not https: " + lanzamiento.direccion);
   }
@@ -23,7 +24,8 @@ Resultado<std::string> descargar_verificada(Descargador& descargador, const Lanz
   a.al_recibir = [&](std::size_t bytes) {
     if (en_curso && avisos.al_recibir) avisos.al_recibir(bytes);
   };
-  auto descarga = descargador.obtener({lanzamiento.direccion, {{"Accept", "application/octet-stream"}}, {}}, a);
+  auto descarga =
+      descargador.obtener({lanzamiento.direccion, {{"Accept", "application/octet-stream"}}, plazo, tamano_maximo}, a);
   if (!descarga) return fallo(descarga.error());
   if (descarga->estado != 200) {
     return fallo("Download request failed with status: " + std::to_string(descarga->estado));

@@ -1,6 +1,7 @@
 #pragma once
 // Downloading an announced update, with progress, and keeping it only once its signature has checked.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,10 @@ struct AvisosDeProgreso {
   std::function<void()> al_terminar;                                      // all bytes are in, before verifying
 };
 
-// The verified bytes, or why there are none.
+// The verified bytes, or why there are none. The body is refused as soon as it is known to pass
+// `tamano_maximo`, and the whole download ends at `plazo`.
 Resultado<std::string> descargar_verificada(Descargador& descargador, const Lanzamiento& lanzamiento,
-                                            std::string_view clave, const AvisosDeProgreso& avisos);
+                                            std::string_view clave, const AvisosDeProgreso& avisos,
+                                            std::uint64_t tamano_maximo, std::chrono::milliseconds plazo);
 
 }  // namespace brevantix::actualizador

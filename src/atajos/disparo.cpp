@@ -32,6 +32,26 @@ long long milisegundos_desde(std::chrono::steady_clock::time_point inicio, std::
   return std::chrono::duration_cast<std::chrono::milliseconds>(fin - inicio).count();
 }
 
+// The outcome of one press's call, on the HTTP client's thread.
+void al_contestar(ServiciosDeAtajos& s, const Disparo& d, std::chrono::steady_clock::time_point inicio,
+                  const Resultado<RespuestaHttp>& respuesta) {
+  if (!respuesta) {
+    s.bitacora.anotar("sin respuesta tras " + std::to_string(milisegundos_desde(inicio, std::chrono::steady_clock::now())) +
+                      " ms: " + respuesta.error());
+    avisar_fallo(s, con_comillas(d.nombre) + ": no se pudo hablar con Brevantix.");
+    return;
+  }
+  const std::string cuerpo = respuesta->cuerpo ? utf8_con_reemplazos(*respuesta->cuerpo) : std::string();
+  s.bitacora.anotar("respuesta " + std::to_string(respuesta->estado) + " en " +
+                    std::to_string(milisegundos_desde(inicio, respuesta->llegada)) + " ms → " +
+                    std::string(recortar_espacios(cuerpo)));
+  if (respuesta->estado >= 200 && respuesta->estado <= 299) {
+    s.emitir("atajo:disparado", JsonOrdenado(d.nombre));
+  } else {
+    avisar_fallo(s, con_comillas(d.nombre) + ": el servidor contestó " + std::to_string(respuesta->estado) + ".");
+  }
+}
+
 }  // namespace
 
 void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla estado) {
@@ -59,36 +79,18 @@ void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla e
     avisar_fallo(s, con_comillas(disparo->nombre) + ": este equipo no está vinculado. Abre Brevantix y entra en tu cuenta.");
     return;
   }
-  s.tareas.lanzar([&s, d = std::move(*disparo)] { llamar_al_servidor(s, d); });
+  llamar_al_servidor(s, std::move(*disparo));
 }
 
-void llamar_al_servidor(ServiciosDeAtajos& s, const Disparo& d) {
+void llamar_al_servidor(ServiciosDeAtajos& s, Disparo d) {
   const auto inicio = std::chrono::steady_clock::now();
-  auto cliente = s.http.preparar(limite_de_la_llamada);
-  if (!cliente) {
-    s.bitacora.anotar("no se pudo preparar la llamada: " + cliente.error());
-    return;
-  }
-  const PeticionHttp peticion{"POST",
-                              direccion_de(d),
-                              {{"Authorization", "Bearer " + d.token}, {"Content-Type", "application/json"}, {"Accept", "*/*"}},
-                              cuerpo_de(d)};
-  auto respuesta = (*cliente)->enviar(peticion);
-  if (!respuesta) {
-    s.bitacora.anotar("sin respuesta tras " + std::to_string(milisegundos_desde(inicio, std::chrono::steady_clock::now())) +
-                      " ms: " + respuesta.error());
-    avisar_fallo(s, con_comillas(d.nombre) + ": no se pudo hablar con Brevantix.");
-    return;
-  }
-  const std::string cuerpo = respuesta->cuerpo ? utf8_con_reemplazos(*respuesta->cuerpo) : std::string();
-  s.bitacora.anotar("respuesta " + std::to_string(respuesta->estado) + " en " +
-                    std::to_string(milisegundos_desde(inicio, respuesta->llegada)) + " ms → " +
-                    std::string(recortar_espacios(cuerpo)));
-  if (respuesta->estado >= 200 && respuesta->estado <= 299) {
-    s.emitir("atajo:disparado", JsonOrdenado(d.nombre));
-  } else {
-    avisar_fallo(s, con_comillas(d.nombre) + ": el servidor contestó " + std::to_string(respuesta->estado) + ".");
-  }
+  PeticionHttp peticion{"POST",
+                        direccion_de(d),
+                        {{"Authorization", "Bearer " + d.token}, {"Content-Type", "application/json"}, {"Accept", "*/*"}},
+                        cuerpo_de(d)};
+  auto enviada = s.http.enviar(std::move(peticion), limite_de_la_llamada,
+                               [&s, d = std::move(d), inicio](Resultado<RespuestaHttp> respuesta) { al_contestar(s, d, inicio, respuesta); });
+  if (!enviada) s.bitacora.anotar("no se pudo preparar la llamada: " + enviada.error());
 }
 
 }  // namespace brevantix

@@ -24,7 +24,8 @@ struct Disparo {
 // for the network.
 void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla estado);
 
-// The server call of one press (runs on a worker).
-void llamar_al_servidor(ServiciosDeAtajos& s, const Disparo& disparo);
+// Starts the server call of one press and returns at once: the request goes out on the HTTP client's own
+// thread, where its outcome is logged and sent to the pages. No press waits for another.
+void llamar_al_servidor(ServiciosDeAtajos& s, Disparo disparo);
 
 }  // namespace brevantix

@@ -1,5 +1,7 @@
 #include "atajos/registro.hpp"
 
+#include <algorithm>
+
 #include "atajos/regla_de_tecleo.hpp"
 #include "plataforma/combinaciones.hpp"
 
@@ -67,8 +69,11 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
   return respuesta;
 }
 
-EstadoDeAtajos configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
-                                 std::string baseUrl) {
+Resultado<EstadoDeAtajos> configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
+                                            std::string baseUrl) {
+  if (std::ranges::any_of(token, [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+    return fallo(std::string(token_con_controles));
+  }
   s.bitacora.anotar("configurando " + std::to_string(lista.size()) + " atajos");
   if (token.empty()) {
     std::lock_guard cerrojo(s.estado.cerrojo);

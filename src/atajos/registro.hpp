@@ -21,8 +21,12 @@ JsonOrdenado a_json(const EstadoDeAtajos& estado);
 // configuration, all under the state lock; then saves it with the state free.
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion);
 
-// An empty token keeps the one in use; the list and the base address are always taken as received.
-EstadoDeAtajos configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
+inline constexpr std::string_view token_con_controles = "El token no puede llevar caracteres de control.";
+
+// An empty token keeps the one in use; the list and the base address are always taken as received. A
+// token holding control characters would forge request headers: it is refused before anything is logged,
+// kept, saved or registered.
+Resultado<EstadoDeAtajos> configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
                                  std::string baseUrl);
 
 EstadoDeAtajos estado_de_atajos(Atajos& estado);

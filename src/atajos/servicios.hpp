@@ -10,7 +10,6 @@
 #include "plataforma/atajos_globales.hpp"
 #include "plataforma/http.hpp"
 #include "plataforma/json_estricto.hpp"
-#include "plataforma/tareas.hpp"
 
 namespace brevantix {
 
@@ -19,7 +18,6 @@ struct ServiciosDeAtajos {
   ServicioDeAtajos& servicio;
   AlmacenDeAtajos& almacen;
   const Bitacora& bitacora;
-  Tareas& tareas;
   Http& http;
   // Sends an event to every page; delivery failures are the shell's to ignore.
   std::function<void(std::string_view evento, const JsonOrdenado& carga)> emitir;

@@ -12,7 +12,7 @@ Aplicacion::Aplicacion(Plataforma& p)
     : plataforma(p),
       bitacora(p.carpetas),
       almacen_de_atajos(p.carpetas, p.llavero),
-      servicios_de_atajos{atajos, p.atajos, almacen_de_atajos, bitacora, tareas, p.http,
+      servicios_de_atajos{atajos, p.atajos, almacen_de_atajos, bitacora, p.http,
                           [&shell = p.shell](std::string_view evento, const JsonOrdenado& carga) { shell.emitir(evento, carga); }},
       actualizador(actualizador::ajustes_compilados(), p.descargador, p.instalador),
       tareas(std::max(4u, std::thread::hardware_concurrency()), 2) {}

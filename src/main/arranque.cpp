@@ -1,5 +1,9 @@
 #include "main/arranque.hpp"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
 #include "config/permisos.hpp"
@@ -25,6 +29,19 @@ Hecho construir_contexto() {
   });
   if (!hecho) return hecho;
   return resultado;
+}
+
+// How long work in flight may keep the program after its last window closed.
+constexpr auto plazo_de_cierre = std::chrono::milliseconds(1500);
+
+// The last window closed: a start from now on must find the name and the keys free at once, and what is
+// in flight (effect calls, downloads) ends now instead of when it would. True when every task ended in time.
+bool terminar_lo_pendiente(Plataforma& p, Aplicacion& app) {
+  p.instancia_unica.liberar();
+  (void)p.atajos.quitar_todos();
+  p.http.detener();
+  p.descargador.cancelar();
+  return app.tareas.esperar_hasta(std::chrono::steady_clock::now() + plazo_de_cierre);
 }
 
 }  // namespace
@@ -77,12 +94,22 @@ int arrancar(Plataforma& p, std::ostream& errores) {
     puente.abrir();
     return {};
   });
-  app.tareas.esperar();
+  const bool a_tiempo = terminar_lo_pendiente(p, app);
+  int resultado = 0;
   if (!estado) {
     errores << "Failed to setup app: " << estado.error() << std::endl;
-    return estado_de_fallo;
+    resultado = estado_de_fallo;
+  } else {
+    resultado = *estado;
   }
-  return *estado;
+  if (!a_tiempo) {
+    // A task still runs (a query of another process, a file being saved) and holds parts of the program:
+    // end here rather than wait for it. Every file is written by atomic replacement, so none is torn.
+    errores.flush();
+    std::fflush(nullptr);
+    std::_Exit(resultado);
+  }
+  return resultado;
 }
 
 }  // namespace brevantix

@@ -26,7 +26,7 @@ constexpr std::array<Comando, 18> comandos = {{
     {"olvidar_clave", {}, inmediata, "permitir-claves"},
     {"guardar_en_descargas", args_guardar_en_descargas, en_segundo_plano, "permitir-descargas"},
     {"id_del_equipo", {}, inmediata, "permitir-equipo"},
-    {"datos_de_la_maquina", {}, en_segundo_plano, "permitir-equipo"},
+    {"datos_de_la_maquina", {}, bloqueante, "permitir-equipo"},
     {"abrir_salida", args_abrir_salida, en_segundo_plano, "permitir-salida"},
     {"cerrar_salida", {}, inmediata, "permitir-salida"},
     {"estado_de_salida", {}, inmediata, "permitir-salida"},

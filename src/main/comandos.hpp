@@ -19,7 +19,9 @@ struct Argumento {
   TipoDeArgumento tipo;
 };
 
-enum class Ejecucion { inmediata, en_segundo_plano };
+// Immediate commands run on the UI thread; background ones as a task of the worker pool, or of the
+// blocking pool when their work waits on another process, so that no worker ever waits on it.
+enum class Ejecucion { inmediata, en_segundo_plano, bloqueante };
 
 struct Comando {
   std::string_view nombre;

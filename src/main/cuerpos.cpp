@@ -33,8 +33,10 @@ Respuesta como_respuesta(const Hecho& hecho) {
 CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
   CuerposDeComandos c;
   c["configurar_atajos"] = [&app](const Argumentos& a) -> Respuesta {
-    return a_json(configurar_atajos(app.servicios_de_atajos, arg<std::vector<AtajoDeEfecto>>(a, 0), arg<std::string>(a, 1),
-                                    arg<std::string>(a, 2)));
+    auto estado = configurar_atajos(app.servicios_de_atajos, arg<std::vector<AtajoDeEfecto>>(a, 0), arg<std::string>(a, 1),
+                                    arg<std::string>(a, 2));
+    if (!estado) return fallo(estado.error());
+    return a_json(*estado);
   };
   c["estado_de_atajos"] = [&app](const Argumentos&) -> Respuesta { return a_json(estado_de_atajos(app.atajos)); };
   c["version_de_la_app"] = [](const Argumentos&) -> Respuesta { return JsonOrdenado(std::string(config::version)); };
@@ -55,7 +57,7 @@ CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
   };
   c["datos_de_la_maquina"] = [&app](const Argumentos&) -> Respuesta {
     auto& p = app.plataforma;
-    return a_json(datos_de_la_maquina(app.tareas, p.sistema, p.procesos, consulta_del_equipo(p.procesos)));
+    return a_json(datos_de_la_maquina(p.sistema, p.procesos, consulta_del_equipo(p.procesos)));
   };
 
   c["abrir_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {

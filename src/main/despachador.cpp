@@ -34,9 +34,14 @@ void Despachador::despachar(Solicitud solicitud, Responder responder) {
   }
   // Background: arguments are taken inside the task, and its failures are answered from there. The request
   // moves into the task: its arguments may be tens of megabytes.
-  tareas_.lanzar([comando, cuerpo, s = std::move(solicitud), responder = std::move(responder)]() mutable {
+  auto tarea = [comando, cuerpo, s = std::move(solicitud), responder = std::move(responder)]() mutable {
     responder(ejecutar(*comando, cuerpo, s.argumentos, std::move(s.adjuntos)));
-  });
+  };
+  if (comando->ejecucion == Ejecucion::bloqueante) {
+    tareas_.lanzar_bloqueante(std::move(tarea));
+  } else {
+    tareas_.lanzar(std::move(tarea));
+  }
 }
 
 }  // namespace brevantix

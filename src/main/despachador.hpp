@@ -1,6 +1,6 @@
 #pragma once
 // The command dispatcher: matches the name among the eighteen, takes the arguments, runs the command on
-// the UI thread or as a task of the worker pool, and answers once.
+// the UI thread or as a task of one of the pools, and answers once.
 
 #include <functional>
 #include <map>

@@ -68,9 +68,8 @@ int main(int argc, char** argv) {
     linux_gtk::InstaladorLinux instalador(ejecutable);
     Plataforma plataforma{shell,  instancia_unica, atajos,  llavero,     http,      carpetas,
                           procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
+    // The name is given up as the run loop ends, so a restart owns it itself.
     estado = arrancar(plataforma, std::cerr);
-    // The new start must own the name itself instead of handing over to this ending copy.
-    if (reinicio.pedido()) instancia_unica.liberar();
   }
   if (reinicio.pedido()) {
     std::cerr << reinicio.reiniciar() << std::endl;

@@ -31,12 +31,10 @@ DatosDeLaMaquina reunir_datos(Sistema& sistema, Procesos& procesos, const Consul
   return componer_datos(sondeo, salida);
 }
 
-DatosDeLaMaquina datos_de_la_maquina(Tareas& tareas, Sistema& sistema, Procesos& procesos,
-                                     const ConsultaDelEquipo& consulta) {
+DatosDeLaMaquina datos_de_la_maquina(Sistema& sistema, Procesos& procesos, const ConsultaDelEquipo& consulta) {
   try {
-    return tareas.bloqueante([&] { return reunir_datos(sistema, procesos, consulta); }).get();
+    return reunir_datos(sistema, procesos, consulta);
   } catch (...) {
-    // Whatever went wrong inside the job, or its cancellation: the page still gets a report.
     return {};
   }
 }

@@ -9,7 +9,6 @@
 #include "maquina/datos_de_la_maquina.hpp"
 #include "plataforma/procesos.hpp"
 #include "plataforma/sistema.hpp"
-#include "plataforma/tareas.hpp"
 
 namespace brevantix {
 
@@ -22,8 +21,8 @@ DatosDeLaMaquina componer_datos(const DatosDelSistema& sistema, std::string_view
 // Probe, then query: the gathering job.
 DatosDeLaMaquina reunir_datos(Sistema& sistema, Procesos& procesos, const ConsultaDelEquipo& consulta);
 
-// Runs the gathering on the blocking pool and waits for it; a failed job gives the all-empty report.
-DatosDeLaMaquina datos_de_la_maquina(Tareas& tareas, Sistema& sistema, Procesos& procesos,
-                                     const ConsultaDelEquipo& consulta);
+// The gathering as the command runs it, on the blocking pool: whatever goes wrong inside, the page still
+// gets a report, the all-empty one at worst.
+DatosDeLaMaquina datos_de_la_maquina(Sistema& sistema, Procesos& procesos, const ConsultaDelEquipo& consulta);
 
 }  // namespace brevantix

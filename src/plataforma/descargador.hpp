@@ -19,6 +19,7 @@ struct PeticionDeDescarga {
   std::string direccion;  // absolute https URL; redirects are followed, at most ten in a row
   std::vector<std::pair<std::string, std::string>> cabeceras;
   std::chrono::milliseconds limite{0};  // whole exchange; zero: none (a stalled transfer still ends)
+  std::uint64_t tamano_maximo = 0;      // bytes of the final body, announced or received; zero: none
 };
 
 struct AvisosDeDescarga {
@@ -37,8 +38,11 @@ struct Descarga {
 class Descargador {
  public:
   virtual ~Descargador() = default;
-  // A failure means no complete answer arrived (refused address, network, truncated body); its text says why.
+  // A failure means no complete answer arrived (refused address, network, truncated body, over the size
+  // limit, cancelled); its text says why.
   virtual Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos) = 0;
+  // Ends every download in flight with a failure, soon, and refuses later ones. For the program's end.
+  virtual void cancelar() = 0;
 };
 
 }  // namespace brevantix

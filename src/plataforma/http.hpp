@@ -1,8 +1,9 @@
 #pragma once
-// HTTP(S) client for the effect calls: one request per client, with a time limit on the whole exchange.
+// HTTPS client for the effect calls: each request on its own connection, with a time limit on the whole
+// exchange, answered in the background so that no caller ever waits on the network.
 
 #include <chrono>
-#include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace brevantix {
 
 struct PeticionHttp {
   std::string metodo;     // "POST", "GET"
-  std::string direccion;  // absolute URL; redirects are followed, at most ten in a row
+  std::string direccion;  // absolute https URL; redirects are followed, at most ten in a row
   std::vector<std::pair<std::string, std::string>> cabeceras;  // the only headers sent
   std::string cuerpo;
 };
@@ -24,17 +25,17 @@ struct RespuestaHttp {
   Resultado<std::string> cuerpo;                  // raw bytes, or why reading them failed
 };
 
-class ClienteHttp {
- public:
-  virtual ~ClienteHttp() = default;
-  // A failure means no answer arrived; its text is the client's description.
-  virtual Resultado<RespuestaHttp> enviar(const PeticionHttp& peticion) = 0;
-};
+// One request's outcome: the final answer, or the client's description of why none arrived.
+using AlContestar = std::function<void(Resultado<RespuestaHttp>)>;
 
 class Http {
  public:
   virtual ~Http() = default;
-  virtual Resultado<std::unique_ptr<ClienteHttp>> preparar(std::chrono::milliseconds limite) = 0;
+  // Starts the request and returns at once. A failure means it could not be prepared and nothing was sent;
+  // otherwise `al_contestar` runs once, on the client's own thread, unless the client is stopped first.
+  virtual Hecho enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) = 0;
+  // Drops every request in flight without answering it; later requests fail. For the program's end.
+  virtual void detener() = 0;
 };
 
 }  // namespace brevantix

@@ -18,6 +18,9 @@ class InstanciaUnica {
   virtual ~InstanciaUnica() = default;
   // The later copy's arguments and working directory are not passed on: the program ignores them.
   virtual Resultado<Papel> iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) = 0;
+  // Gives the name up while this copy ends, so that a start from then on is the first copy itself rather
+  // than handing over to this one.
+  virtual void liberar() = 0;
 };
 
 }  // namespace brevantix

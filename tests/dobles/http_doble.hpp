@@ -1,10 +1,11 @@
 #pragma once
-// An HTTP client that records requests and gives scripted answers.
+// An HTTP client that records requests and gives scripted answers, each from its own thread as the real
+// client answers from its own.
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "plataforma/http.hpp"
@@ -13,6 +14,8 @@ namespace brevantix::dobles {
 
 class HttpDoble : public Http {
  public:
+  ~HttpDoble() override { esperar(); }
+
   std::optional<std::string> fallo_al_preparar;
   // Answers each request; by default 200 with an empty body.
   std::function<Resultado<RespuestaHttp>(const PeticionHttp&)> contestar = [](const PeticionHttp&) -> Resultado<RespuestaHttp> {
@@ -27,30 +30,35 @@ class HttpDoble : public Http {
     std::lock_guard l(cerrojo_);
     return limite_;
   }
+  // Until every request so far has been answered.
+  void esperar() {
+    for (;;) {
+      std::vector<std::thread> hilos;
+      {
+        std::lock_guard l(cerrojo_);
+        hilos.swap(hilos_);
+      }
+      if (hilos.empty()) return;
+      for (auto& h : hilos) h.join();
+    }
+  }
 
-  Resultado<std::unique_ptr<ClienteHttp>> preparar(std::chrono::milliseconds limite) override {
+  Hecho enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) override {
     if (fallo_al_preparar) return fallo(*fallo_al_preparar);
     std::lock_guard l(cerrojo_);
     limite_ = limite;
-    return std::unique_ptr<ClienteHttp>(new Cliente(*this));
+    peticiones_.push_back(peticion);
+    hilos_.emplace_back([this, p = std::move(peticion), al = std::move(al_contestar)] { al(contestar(p)); });
+    return {};
   }
+  void detener() override { ++detenciones; }
+  int detenciones = 0;
 
  private:
-  struct Cliente : ClienteHttp {
-    explicit Cliente(HttpDoble& h) : http(h) {}
-    Resultado<RespuestaHttp> enviar(const PeticionHttp& p) override {
-      {
-        std::lock_guard l(http.cerrojo_);
-        http.peticiones_.push_back(p);
-      }
-      return http.contestar(p);
-    }
-    HttpDoble& http;
-  };
-
   mutable std::mutex cerrojo_;
   std::vector<PeticionHttp> peticiones_;
   std::chrono::milliseconds limite_{0};
+  std::vector<std::thread> hilos_;
 };
 
 }  // namespace brevantix::dobles

@@ -17,6 +17,8 @@ class InstanciaUnicaDoble : public InstanciaUnica {
     al_segundo_arranque = std::move(callback);
     return papel;
   }
+  void liberar() override { ++liberada; }
+  int liberada = 0;
 };
 
 }  // namespace brevantix::dobles

@@ -35,6 +35,8 @@ struct DescargadorSinUso : Descargador {
   Resultado<Descarga> obtener(const PeticionDeDescarga&, const AvisosDeDescarga&) override {
     return fallo("not used in this test");
   }
+  void cancelar() override { ++cancelaciones; }
+  int cancelaciones = 0;
 };
 struct InstaladorSinUso : Instalador {
   Hecho instalar(std::string_view) override { return fallo("not used in this test"); }

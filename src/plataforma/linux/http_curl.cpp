@@ -1,34 +1,17 @@
 #include "plataforma/linux/http_curl.hpp"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <optional>
-#include <string>
+#include <map>
+
+#include "plataforma/linux/transferencia_curl.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
 
-constexpr long redirecciones_maximas = 10;
-
-struct Recepcion {
-  std::optional<std::chrono::steady_clock::time_point> llegada;
-  std::string cuerpo;
-};
-
-size_t al_recibir_cabecera(char* linea, size_t tamano, size_t cantidad, void* datos) {
-  auto* r = static_cast<Recepcion*>(datos);
-  // Each response of a redirect chain starts with its status line; the last one is the answer's.
-  if (std::string_view(linea, tamano * cantidad).starts_with("HTTP/")) r->llegada = std::chrono::steady_clock::now();
-  return tamano * cantidad;
-}
-
-size_t al_recibir_cuerpo(char* bytes, size_t tamano, size_t cantidad, void* datos) {
-  auto* r = static_cast<Recepcion*>(datos);
-  r->cuerpo.append(bytes, tamano * cantidad);
-  return tamano * cantidad;
-}
+// How long the loop sleeps when nothing happens; libcurl's own timers and new requests wake it earlier.
+constexpr int espera_maxima_ms = 1000;
 
 // Hands the shared store to each new TLS context; the context takes its own reference.
 CURLcode al_crear_contexto_tls(CURL*, void* contexto, void* almacen) {
@@ -46,70 +29,13 @@ std::string bundle_por_defecto() {
   return r;
 }
 
-class ClienteCurl : public ClienteHttp {
- public:
-  ClienteCurl(CURL* curl, std::chrono::milliseconds limite, const HttpCurl& http) : curl_(curl), limite_(limite), http_(http) {}
-  ~ClienteCurl() override { curl_easy_cleanup(curl_); }
-
-  Resultado<RespuestaHttp> enviar(const PeticionHttp& p) override {
-    char error[CURL_ERROR_SIZE] = {};
-    Recepcion recepcion;
-    curl_slist* cabeceras = nullptr;
-    for (const auto& [nombre, valor] : p.cabeceras) cabeceras = curl_slist_append(cabeceras, (nombre + ": " + valor).c_str());
-    // Nothing but the given headers: no "Expect: 100-continue" for larger bodies.
-    cabeceras = curl_slist_append(cabeceras, "Expect:");
-
-    curl_easy_setopt(curl_, CURLOPT_URL, p.direccion.c_str());
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, p.metodo.c_str());
-    if (p.metodo == "POST") {
-      curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, p.cuerpo.data());
-      curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(p.cuerpo.size()));
-    }
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, cabeceras);
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(limite_.count()));
-    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, redirecciones_maximas);
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, al_recibir_cabecera);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &recepcion);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, al_recibir_cuerpo);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &recepcion);
-    if (auto certificado = http_.certificado_para(p.direccion)) {
-      curl_easy_setopt(curl_, CURLOPT_CAINFO, certificado->c_str());
-    } else if (void* almacen = http_.almacen_de_ca()) {
-      // Nothing read per request: the shared store replaces the bundle in each TLS context.
-      curl_easy_setopt(curl_, CURLOPT_CAINFO, nullptr);
-      curl_easy_setopt(curl_, CURLOPT_CAPATH, nullptr);
-      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, al_crear_contexto_tls);
-      curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, almacen);
-    }
-
-    const CURLcode codigo = curl_easy_perform(curl_);
-    curl_slist_free_all(cabeceras);
-    long estado = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &estado);
-    const std::string descripcion = error[0] ? std::string(error) : std::string(curl_easy_strerror(codigo));
-
-    // A final status arrived when curl stopped following redirects and has a response code.
-    const bool con_estado = estado != 0 && recepcion.llegada && codigo != CURLE_TOO_MANY_REDIRECTS;
-    if (!con_estado) return fallo(descripcion);
-    RespuestaHttp r;
-    r.estado = estado;
-    r.llegada = *recepcion.llegada;
-    if (codigo == CURLE_OK) {
-      r.cuerpo = std::move(recepcion.cuerpo);
-    } else {
-      r.cuerpo = fallo(descripcion);
-    }
-    return r;
+// The caller's code runs on this thread: nothing it throws may end the program.
+void contestar_a_salvo(Transferencia& t, CURLcode codigo) {
+  try {
+    t.contestar(codigo);
+  } catch (...) {
   }
-
- private:
-  CURL* curl_;
-  std::chrono::milliseconds limite_;
-  const HttpCurl& http_;
-};
+}
 
 }  // namespace
 
@@ -117,9 +43,14 @@ HttpCurl::HttpCurl(std::string certificado_local, std::vector<std::string> hosts
     : certificado_(std::move(certificado_local), std::move(hosts_con_certificado)), ruta_de_ca_(std::move(almacen_de_ca)) {
   static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)iniciado;
+  multi_ = curl_multi_init();
+  // One request, one connection: no HTTP/2 streams sharing a connection either.
+  if (multi_) curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
 }
 
 HttpCurl::~HttpCurl() {
+  detener();
+  if (multi_) curl_multi_cleanup(multi_);
   if (almacen_) X509_STORE_free(static_cast<X509_STORE*>(almacen_));
 }
 
@@ -137,14 +68,79 @@ void* HttpCurl::almacen_de_ca() const {
   return almacen_;
 }
 
-Resultado<std::unique_ptr<ClienteHttp>> HttpCurl::preparar(std::chrono::milliseconds limite) {
-  CURL* curl = curl_easy_init();
-  if (!curl) return fallo("could not create a libcurl handle");
-  return std::unique_ptr<ClienteHttp>(new ClienteCurl(curl, limite, *this));
-}
-
 std::optional<std::string> HttpCurl::certificado_para(const std::string& direccion) const {
   return certificado_.para(direccion);
+}
+
+Hecho HttpCurl::enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) {
+  if (!multi_) return fallo("could not create a libcurl multi handle");
+  const std::string direccion = peticion.direccion;
+  auto t = Transferencia::preparar(std::move(peticion), limite, std::move(al_contestar));
+  if (!t) return fallo(t.error());
+  CURL* curl = (*t)->curl();
+  if (auto certificado = certificado_para(direccion)) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certificado->c_str());
+  } else if (void* almacen = almacen_de_ca()) {
+    // Nothing read per request: the shared store replaces the bundle in each TLS context.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, al_crear_contexto_tls);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, almacen);
+  }
+  {
+    std::lock_guard l(cerrojo_);
+    if (detenido_) return fallo("the program is closing");
+    nuevas_.push_back(std::move(*t));
+    if (!hilo_.joinable()) hilo_ = std::thread([this] { atender(); });
+  }
+  curl_multi_wakeup(multi_);
+  return {};
+}
+
+void HttpCurl::detener() {
+  {
+    std::lock_guard l(cerrojo_);
+    detenido_ = true;
+    nuevas_.clear();
+  }
+  // From here on no request starts the thread, so `hilo_` no longer changes.
+  if (multi_) curl_multi_wakeup(multi_);
+  // Asked from an answer, on the thread itself: its loop ends right after, and the destructor joins it.
+  if (hilo_.joinable() && hilo_.get_id() != std::this_thread::get_id()) hilo_.join();
+}
+
+void HttpCurl::atender() {
+  std::map<CURL*, std::unique_ptr<Transferencia>> en_curso;
+  for (;;) {
+    std::vector<std::unique_ptr<Transferencia>> llegadas;
+    {
+      std::lock_guard l(cerrojo_);
+      if (detenido_) break;
+      llegadas.swap(nuevas_);
+    }
+    for (auto& t : llegadas) {
+      CURL* curl = t->curl();
+      if (curl_multi_add_handle(multi_, curl) == CURLM_OK) {
+        en_curso.emplace(curl, std::move(t));
+      } else {
+        contestar_a_salvo(*t, CURLE_FAILED_INIT);
+      }
+    }
+    int activas = 0;
+    curl_multi_perform(multi_, &activas);
+    int quedan = 0;
+    while (CURLMsg* mensaje = curl_multi_info_read(multi_, &quedan)) {
+      if (mensaje->msg != CURLMSG_DONE) continue;
+      CURL* curl = mensaje->easy_handle;
+      const CURLcode codigo = mensaje->data.result;
+      curl_multi_remove_handle(multi_, curl);
+      auto nodo = en_curso.extract(curl);
+      if (!nodo.empty()) contestar_a_salvo(*nodo.mapped(), codigo);
+    }
+    curl_multi_poll(multi_, nullptr, 0, espera_maxima_ms, nullptr);
+  }
+  // Stopped: whatever is still in flight is dropped unanswered.
+  for (auto& [curl, t] : en_curso) curl_multi_remove_handle(multi_, curl);
 }
 
 }  // namespace brevantix::linux_gtk

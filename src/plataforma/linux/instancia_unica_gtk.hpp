@@ -21,9 +21,8 @@ class InstanciaUnicaGtk final : public InstanciaUnica {
 
   // On the UI thread, before the loop runs; later starts are handled there once it does.
   Resultado<Papel> iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) override;
-  // Gives up the name (or the lock file) before the program starts again, so that the new start does not
-  // hand over to this ending copy. No later start reaches this copy afterwards.
-  void liberar();
+  // Gives up the name (or the lock file). No later start reaches this copy afterwards.
+  void liberar() override;
 
  private:
   GtkApplication* aplicacion_ = nullptr;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <elf.h>
+
 #include <future>
 #include <thread>
 
@@ -54,6 +56,12 @@ class Actualizacion : public ::testing::Test {
     dobles::escribir_todo(r / "actualizacion", actualizacion_);
     firma_ = propia_.firmar(r / "actualizacion");
     firma_ajena_ = ajena_.firmar(r / "actualizacion");
+    // The same program marked as built for another processor, signed with the right key.
+    otra_maquina_ = actualizacion_;
+    otra_maquina_[offsetof(Elf64_Ehdr, e_machine)] = static_cast<char>(EM_AARCH64 & 0xff);
+    otra_maquina_[offsetof(Elf64_Ehdr, e_machine) + 1] = static_cast<char>(EM_AARCH64 >> 8);
+    dobles::escribir_todo(r / "otra-maquina", otra_maquina_);
+    firma_otra_maquina_ = propia_.firmar(r / "otra-maquina");
   }
   static void TearDownTestSuite() { delete carpeta_; }
 
@@ -74,6 +82,7 @@ class Actualizacion : public ::testing::Test {
     hilos_.emplace_back([this] { http_.listen_after_bind(); });
   }
   void TearDown() override {
+    parar_ = true;
     https_->stop();
     http_.stop();
     for (auto& h : hilos_) h.join();
@@ -120,6 +129,14 @@ class Actualizacion : public ::testing::Test {
                     json(lanzamiento("/truncado", firma_));
                   } else if (caso == "perdida") {
                     json(lanzamiento("/no-existe", firma_));
+                  } else if (caso == "enorme") {
+                    json(lanzamiento("/enorme", firma_));
+                  } else if (caso == "sinfin") {
+                    json(lanzamiento("/sinfin", firma_));
+                  } else if (caso == "goteo") {
+                    json(lanzamiento("/goteo", firma_));
+                  } else if (caso == "otramaquina") {
+                    json(lanzamiento("/otra-maquina", firma_otra_maquina_));
                   } else if (caso == "ahttp") {
                     json(lanzamiento("/a-http", firma_));
                   } else if (caso == "salta") {
@@ -159,6 +176,27 @@ class Actualizacion : public ::testing::Test {
         return true;
       });
     });
+    // Announces far more than any update; sends what it can until the client goes.
+    https_->Get("/enorme", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(std::uint64_t{600} << 20, "application/octet-stream",
+                               [this](size_t, size_t, httplib::DataSink& sink) { return !parar_ && sink.write(trozo_.data(), trozo_.size()); });
+    });
+    // No length, and no end.
+    https_->Get("/sinfin", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        return !parar_ && sink.write(trozo_.data(), trozo_.size());
+      });
+    });
+    // One byte every 100 ms, for ever.
+    https_->Get("/goteo", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return !parar_ && sink.write("x", 1);
+      });
+    });
+    https_->Get("/otra-maquina", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(otra_maquina_, "application/octet-stream");
+    });
     https_->Get("/a-http", [this](const httplib::Request&, httplib::Response& res) {
       res.status = 302;
       res.set_header("Location", http("/archivo"));
@@ -173,7 +211,9 @@ class Actualizacion : public ::testing::Test {
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
-  inline static std::string certificado_, clave_tls_, actualizacion_, firma_, firma_ajena_;
+  inline static std::string certificado_, clave_tls_, actualizacion_, firma_, firma_ajena_, otra_maquina_, firma_otra_maquina_;
+  inline static const std::string trozo_ = std::string(64 * 1024, 'z');
+  std::atomic<bool> parar_ = false;
   inline static dobles::ClavesMinisign propia_, ajena_;
   inline static int numero_ = 0;
 
@@ -346,6 +386,77 @@ TEST_F(Actualizacion, DescargasRechazadasNoTocanElPrograma) {
   ASSERT_TRUE(sin_clave.comprobar().value());
   EXPECT_EQ(sin_clave.descargar_e_instalar({}),
             std::unexpected(std::string("no update key is configured in this build: updates cannot be verified")));
+  EXPECT_EQ(correr(instalado_), 1);
+}
+
+// A body past the size limit is refused as soon as that is known (its announced length, or the bytes
+// that arrived): it is never all in memory. The whole download has a deadline.
+TEST_F(Actualizacion, LimitesDeTamanoYDeTiempo) {
+  constexpr std::uint64_t tope = 1024 * 1024;
+  struct Caso {
+    std::string caso;
+    std::uint64_t tamano_maximo;
+    std::chrono::milliseconds plazo;
+    std::string error;
+  };
+  const std::vector<Caso> casos = {
+      {"enorme", actualizador::tamano_maximo_de_actualizacion, actualizador::plazo_maximo_de_descarga,
+       "the download was refused: the server announces 629145600 bytes, over the limit of 536870912 bytes"},
+      {"arriba", 1000, actualizador::plazo_maximo_de_descarga,
+       "the download was refused: the server announces " + std::to_string(actualizacion_.size()) +
+           " bytes, over the limit of 1000 bytes"},
+      {"sinfin", tope, actualizador::plazo_maximo_de_descarga,
+       "the download was refused: the body goes past the limit of 1048576 bytes"},
+      {"goteo", tope, std::chrono::seconds(1), "Operation timed out after "},
+  };
+  const Remitente pagina{"main", "https://127.0.0.1"};
+  for (const auto& c : casos) {
+    auto a = ajustes(plantilla(c.caso));
+    a.tamano_maximo = c.tamano_maximo;
+    a.plazo_de_descarga = c.plazo;
+    dobles::ShellDoble shell;
+    ReinicioContado reinicio;
+    Actualizador actualizador(a, descargador_, instalador_);
+    Tareas tareas(1, 1);
+    ComandosDeActualizacion comandos(actualizador, reinicio, shell, tareas);
+    ASSERT_TRUE(llamar(comandos, "updater.check", pagina)) << c.caso;
+    const auto r = llamar(comandos, "updater.download", pagina);
+    ASSERT_FALSE(r) << c.caso;
+    EXPECT_TRUE(r.error().starts_with(c.error)) << c.caso << ": " << r.error();
+    std::uint64_t recibidos = 0;
+    for (const auto& e : shell.emitidos_a_copia()) {
+      if (e.carga["event"] == "Progress") recibidos += e.carga["chunkLength"].get<std::uint64_t>();
+    }
+    EXPECT_LE(recibidos, std::min(c.tamano_maximo, tope)) << c.caso;
+  }
+  EXPECT_EQ(correr(instalado_), 1);
+}
+
+// The program's end cancels a download in flight at once, and any later one before it starts.
+TEST_F(Actualizacion, CancelarTerminaLaDescargaEnCursoYLasSiguientes) {
+  linux_gtk::DescargadorCurl descargador(certificado_, {"127.0.0.1"});
+  Actualizador a(ajustes(plantilla("goteo")), descargador, instalador_);
+  ASSERT_TRUE(a.comprobar().value());
+  std::promise<void> empezada;
+  std::once_flag una_vez;
+  auto resultado = std::async(std::launch::async, [&] {
+    return a.descargar({{}, [&](std::size_t) { std::call_once(una_vez, [&] { empezada.set_value(); }); }, {}});
+  });
+  ASSERT_EQ(empezada.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  descargador.cancelar();
+  const bool a_tiempo = resultado.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!a_tiempo) parar_ = true;  // the server ends it, so that the test fails instead of waiting for ever
+  ASSERT_TRUE(a_tiempo) << "still downloading";
+  EXPECT_EQ(resultado.get(), std::unexpected(std::string("the download was cancelled: the program is closing")));
+  EXPECT_EQ(a.comprobar(), std::unexpected(std::string("the download was cancelled: the program is closing")));
+}
+
+TEST_F(Actualizacion, UnProgramaParaOtroProcesadorNoSeInstala) {
+  Actualizador a(ajustes(plantilla("otramaquina")), descargador_, instalador_);
+  ASSERT_TRUE(a.comprobar().value());
+  EXPECT_EQ(a.descargar_e_instalar({}),
+            std::unexpected("could not install the update: it is built for another machine (ELF machine " +
+                            std::to_string(EM_AARCH64) + ", this one is " + std::to_string(EM_X86_64) + ")"));
   EXPECT_EQ(correr(instalado_), 1);
 }
 

@@ -1,12 +1,20 @@
-// The effect call over real HTTP(S): libcurl against a cpp-httplib server on 127.0.0.1.
+// The effect call over real HTTPS: libcurl against a cpp-httplib server on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "atajos/disparo.hpp"
+#include "plataforma/tareas.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "dobles/atajos_globales_doble.hpp"
@@ -16,16 +24,24 @@ namespace brevantix {
 namespace {
 
 struct Recibida {
-  std::string ruta, cuerpo;
+  std::string metodo, ruta, cuerpo;
   httplib::Headers cabeceras;
 };
 
 // A server with the routes the cases need; records every effect request it gets.
+// Requests the server holds unanswered.
+struct Colgado {
+  std::mutex cerrojo;
+  std::condition_variable cambio;
+  int llegadas = 0;
+  bool soltar = false;
+};
+
 template <class Servidor>
-void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& recibidas) {
+void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& recibidas, Colgado& colgado) {
   auto anotar = [&](const httplib::Request& req) {
     std::lock_guard l(cerrojo);
-    recibidas.push_back({req.path, req.body, req.headers});
+    recibidas.push_back({req.method, req.path, req.body, req.headers});
   };
   s.Post(R"(/(\d+)/api/efectos/(disparar|detener))", [&, anotar](const httplib::Request& req, httplib::Response& res) {
     anotar(req);
@@ -35,6 +51,35 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
   });
   s.Post(R"(/lento/api/efectos/disparar)", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::seconds(7));
+    res.status = 200;
+  });
+  // /redirige/N/... answers status N towards /destino, which records the method it is reached with.
+  s.Post(R"(/redirige/(\d+)/api/efectos/disparar)", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = std::stoi(req.matches[1]);
+    res.set_header("Location", "/destino");
+  });
+  auto destino = [anotar](const httplib::Request& req, httplib::Response& res) {
+    anotar(req);
+    res.status = 200;
+  };
+  s.Post("/destino", destino);
+  s.Get("/destino", destino);
+  // A redirect to a port where nobody listens.
+  s.Post("/cerrado/api/efectos/disparar", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "https://127.0.0.1:1/api/efectos/disparar");
+  });
+  // /a-claro/N/... redirects to plain http on port N.
+  s.Post(R"(/a-claro/(\d+)/api/efectos/disparar)", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", "http://127.0.0.1:" + std::string(req.matches[1]) + "/api/efectos/disparar");
+  });
+  // Holds every request until the test lets them go.
+  s.Post("/colgado/api/efectos/disparar", [&colgado](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock l(colgado.cerrojo);
+    ++colgado.llegadas;
+    colgado.cambio.notify_all();
+    colgado.cambio.wait(l, [&] { return colgado.soltar; });
     res.status = 200;
   });
   // /saltos/N/... redirects N more times (307 keeps the POST) before answering 200.
@@ -49,6 +94,33 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
     res.set_header("Location", "/saltos/" + std::to_string(quedan - 1) + "/api/efectos/disparar");
   });
 }
+
+// A listening socket nobody serves: tells whether anything connected to it at all.
+class Escucha {
+ public:
+  Escucha() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), largo) == 0 && ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) == 0) {
+      puerto = ntohs(a.sin_port);
+    }
+  }
+  ~Escucha() { ::close(fd_); }
+  bool alguien_conecto() {
+    const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return false;
+    ::close(c);
+    return true;
+  }
+  int puerto = 0;
+
+ private:
+  int fd_ = -1;
+};
 
 class Llamada : public ::testing::Test {
  protected:
@@ -65,62 +137,74 @@ class Llamada : public ::testing::Test {
 
   void SetUp() override {
     https_ = std::make_unique<httplib::SSLServer>(certificado_.c_str(), clave_.c_str());
-    preparar_rutas(http_, cerrojo_, recibidas_);
-    preparar_rutas(*https_, cerrojo_, recibidas_);
-    puerto_http_ = http_.bind_to_any_port("127.0.0.1");
+    https_->new_task_queue = [] { return new httplib::ThreadPool(24); };
+    preparar_rutas(*https_, cerrojo_, recibidas_, colgado_);
     puerto_https_ = https_->bind_to_any_port("127.0.0.1");
-    hilos_.emplace_back([this] { http_.listen_after_bind(); });
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
   }
   void TearDown() override {
-    http_.stop();
+    {
+      std::lock_guard l(colgado_.cerrojo);
+      colgado_.soltar = true;
+    }
+    colgado_.cambio.notify_all();
     https_->stop();
     for (auto& h : hilos_) h.join();
   }
 
-  std::string base_http(std::string ruta) { return "http://127.0.0.1:" + std::to_string(puerto_http_) + ruta; }
   std::string base_https(std::string ruta) { return "https://127.0.0.1:" + std::to_string(puerto_https_) + ruta; }
 
   // Fires one press's call and gives the log line of its outcome and the event it sent.
   std::pair<std::string, std::pair<std::string, JsonOrdenado>> disparar(std::string base, bool detener = false) {
+    std::mutex cerrojo;
     std::vector<std::string> lineas;
-    std::vector<std::pair<std::string, JsonOrdenado>> eventos;
+    std::promise<std::pair<std::string, JsonOrdenado>> evento;
     Atajos estado;
     dobles::AtajosGlobalesDoble servicio;
     dobles::LlaveroEnMemoria llavero;
     AlmacenDeAtajos almacen(*carpeta_, llavero);
-    Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) { lineas.emplace_back(l.substr(9, l.size() - 10)); });
-    Tareas tareas(1, 1);
-    ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http,
-                        [&](std::string_view e, const JsonOrdenado& c) { eventos.emplace_back(std::string(e), c); }};
+    Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
+      std::lock_guard g(cerrojo);
+      lineas.emplace_back(l.substr(9, l.size() - 10));
+    });
+    ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http,
+                        [&](std::string_view e, const JsonOrdenado& c) { evento.set_value({std::string(e), c}); }};
     llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", std::move(base), detener});
+    // The event is the last thing the answer does.
+    auto llegado = evento.get_future();
+    if (llegado.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "no event";
+      http.detener();
+      return {};
+    }
+    std::lock_guard g(cerrojo);
     EXPECT_EQ(lineas.size(), 1u);
-    return {lineas.empty() ? "" : lineas.back(), eventos.empty() ? std::pair<std::string, JsonOrdenado>{} : eventos.back()};
+    return {lineas.empty() ? "" : lineas.back(), llegado.get()};
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
   inline static std::string certificado_, clave_;
   linux_gtk::HttpCurl http{certificado_, {"127.0.0.1"}};
-  httplib::Server http_;
   std::unique_ptr<httplib::SSLServer> https_;
-  int puerto_http_ = 0, puerto_https_ = 0;
+  int puerto_https_ = 0;
   std::vector<std::thread> hilos_;
   std::mutex cerrojo_;
   std::vector<Recibida> recibidas_;
+  Colgado colgado_;
 };
 
-TEST_F(Llamada, EstadosDelServidorPorHttpYHttps) {
+TEST_F(Llamada, EstadosDelServidor) {
   struct Caso {
     std::string base;
     std::string empieza, termina, evento, carga;
   };
   const std::vector<Caso> casos = {
-      {base_http("/200"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
+      {base_https("/200"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
       {base_https("/200///"), "respuesta 200 en ", " ms → ok 200", "atajo:disparado", "Confeti"},
-      {base_http("/204/"), "respuesta 204 en ", " ms → ", "atajo:disparado", "Confeti"},
+      {base_https("/204/"), "respuesta 204 en ", " ms → ", "atajo:disparado", "Confeti"},
       {base_https("/401"), "respuesta 401 en ", " ms → ok 401", "atajo:fallo", "«Confeti»: el servidor contestó 401."},
-      {base_http("/500"), "respuesta 500 en ", " ms → ok 500", "atajo:fallo", "«Confeti»: el servidor contestó 500."},
-      {base_http("/saltos/10"), "respuesta 200 en ", " ms → ", "atajo:disparado", "Confeti"},
+      {base_https("/500"), "respuesta 500 en ", " ms → ok 500", "atajo:fallo", "«Confeti»: el servidor contestó 500."},
+      {base_https("/saltos/10"), "respuesta 200 en ", " ms → ", "atajo:disparado", "Confeti"},
   };
   for (const auto& c : casos) {
     auto [linea, evento] = disparar(c.base);
@@ -148,9 +232,93 @@ TEST_F(Llamada, DetenerTodoVaASuRutaSinEfecto) {
   EXPECT_EQ(recibidas_[0].cuerpo, "{}");
 }
 
+TEST_F(Llamada, ElTokenSoloViajaPorHttps) {
+  Escucha claro;
+  ASSERT_NE(claro.puerto, 0);
+  const std::string puerto = std::to_string(claro.puerto);
+  // Without a scheme libcurl would guess http; other schemes it knows; and a redirect from https to http.
+  for (const auto& base : {"127.0.0.1:" + puerto, "http://127.0.0.1:" + puerto, "HTTP://127.0.0.1:" + puerto,
+                           "ftp://127.0.0.1:" + puerto, "telnet://127.0.0.1:" + puerto, base_https("/a-claro/" + puerto)}) {
+    auto [linea, evento] = disparar(base);
+    EXPECT_TRUE(linea.starts_with("sin respuesta tras ")) << base << ": " << linea;
+    EXPECT_EQ(evento, (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."})) << base;
+  }
+  EXPECT_FALSE(claro.alguien_conecto()) << "not even a connection";
+}
+
+// Presses never wait for one another, nor take the async runtime: with ten calls held by the server, an
+// eleventh reaches it and is answered, and a background task runs, while the ten still wait.
+TEST_F(Llamada, DiezLlamadasColgadasNoDetienenNiLaSiguienteNiLasTareas) {
+  std::mutex cerrojo;
+  std::vector<std::string> lineas;
+  std::vector<std::pair<std::string, JsonOrdenado>> eventos;
+  std::condition_variable cambio;
+  Atajos estado;
+  dobles::AtajosGlobalesDoble servicio;
+  dobles::LlaveroEnMemoria llavero;
+  AlmacenDeAtajos almacen(*carpeta_, llavero);
+  Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
+    std::lock_guard g(cerrojo);
+    lineas.emplace_back(l.substr(9, l.size() - 10));
+  });
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [&](std::string_view e, const JsonOrdenado& c) {
+                        std::lock_guard g(cerrojo);
+                        eventos.emplace_back(std::string(e), c);
+                        cambio.notify_all();
+                      }};
+  Tareas tareas(4, 2);  // the program's pool on a small machine
+
+  for (int i = 0; i < 10; ++i) llamar_al_servidor(s, {"colgado", "Colgado", "secreto", base_https("/colgado"), false});
+  {
+    std::unique_lock l(colgado_.cerrojo);
+    ASSERT_TRUE(colgado_.cambio.wait_for(l, std::chrono::seconds(20), [&] { return colgado_.llegadas == 10; }))
+        << colgado_.llegadas << " of 10 held calls arrived";
+  }
+  std::promise<std::size_t> tarea;
+  tareas.lanzar([&] {
+    std::lock_guard g(cerrojo);
+    tarea.set_value(lineas.size());
+  });
+  llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", base_https("/200"), false});
+  {
+    std::unique_lock l(cerrojo);
+    ASSERT_TRUE(cambio.wait_for(l, std::chrono::seconds(20), [&] { return !eventos.empty(); }));
+    EXPECT_EQ(eventos[0], (std::pair<std::string, JsonOrdenado>{"atajo:disparado", "Confeti"}));
+    ASSERT_EQ(lineas.size(), 1u) << "none of the ten held calls has ended";
+    EXPECT_TRUE(lineas[0].starts_with("respuesta 200 en ")) << lineas[0];
+  }
+  auto corrida = tarea.get_future();
+  ASSERT_EQ(corrida.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_LE(corrida.get(), 1u) << "the background task ran while the ten calls were held";
+  {
+    std::lock_guard l(colgado_.cerrojo);
+    EXPECT_EQ(colgado_.llegadas, 10);
+  }
+  http.detener();  // before the log and the events above go
+}
+
+TEST_F(Llamada, LasRedireccionesSiguenLasReglasDelMetodo) {
+  const std::string cuerpo = R"({"efectoId":"efecto-7"})";
+  for (const auto& [estado, metodo, llega] : {std::tuple{301, "GET", std::string()}, std::tuple{302, "GET", std::string()},
+                                             std::tuple{303, "GET", std::string()}, std::tuple{307, "POST", cuerpo},
+                                             std::tuple{308, "POST", cuerpo}}) {
+    {
+      std::lock_guard l(cerrojo_);
+      recibidas_.clear();
+    }
+    auto [linea, evento] = disparar(base_https("/redirige/" + std::to_string(estado)));
+    EXPECT_EQ(evento.first, "atajo:disparado") << estado << ": " << linea;
+    std::lock_guard l(cerrojo_);
+    ASSERT_EQ(recibidas_.size(), 1u) << estado;
+    EXPECT_EQ(recibidas_[0].metodo, metodo) << estado;
+    EXPECT_EQ(recibidas_[0].cuerpo, llega) << estado;
+  }
+}
+
 TEST_F(Llamada, SinRespuesta) {
   const std::string no_hablo = "«Confeti»: no se pudo hablar con Brevantix.";
-  for (const auto& base : {base_http("/saltos/11"), std::string("http://127.0.0.1:1"), std::string("no es una dirección"),
+  // A redirect whose next hop cannot connect ends without an answer, whatever status came before it.
+  for (const auto& base : {base_https("/cerrado"), base_https("/saltos/11"), std::string("http://127.0.0.1:1"), std::string("no es una dirección"),
                            "https://localhost:" + std::to_string(puerto_https_) + "/200"}) {
     auto [linea, evento] = disparar(base);
     EXPECT_TRUE(linea.starts_with("sin respuesta tras ")) << base << ": " << linea;
@@ -160,7 +328,7 @@ TEST_F(Llamada, SinRespuesta) {
 
 TEST_F(Llamada, UnServidorQueNoContestaSeCortaALosCincoSegundos) {
   const auto inicio = std::chrono::steady_clock::now();
-  auto [linea, evento] = disparar(base_http("/lento"));
+  auto [linea, evento] = disparar(base_https("/lento"));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_TRUE(linea.starts_with("sin respuesta tras 50") || linea.starts_with("sin respuesta tras 49")) << linea;
   EXPECT_GE(ms, 4900);
@@ -177,9 +345,10 @@ TEST_F(Llamada, ElAlmacenDeCaCompartidoSeUsaEnCadaLlamadaYSigueVerificando) {
   for (const auto& [almacen, pasa] : {std::pair{certificado_, true}, std::pair{otro, false}}) {
     linux_gtk::HttpCurl propio({}, {}, almacen);
     for (int vez = 0; vez < 2; ++vez) {
-      auto cliente = propio.preparar(std::chrono::seconds(5));
-      ASSERT_TRUE(cliente);
-      auto r = (*cliente)->enviar({"POST", base_https("/200/api/efectos/disparar"), {}, "{}"});
+      std::promise<Resultado<RespuestaHttp>> respuesta;
+      ASSERT_TRUE(propio.enviar({"POST", base_https("/200/api/efectos/disparar"), {}, "{}"}, std::chrono::seconds(5),
+                                [&](Resultado<RespuestaHttp> r) { respuesta.set_value(std::move(r)); }));
+      const auto r = respuesta.get_future().get();
       EXPECT_EQ(r.has_value(), pasa) << almacen << " " << vez << ": " << (r ? std::to_string(r->estado) : r.error());
       if (r) {
         EXPECT_EQ(r->estado, 200);

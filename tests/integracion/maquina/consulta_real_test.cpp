@@ -80,8 +80,7 @@ TEST(ConsultaReal, ElInformeLlegaAunqueLaConsultaNoTermine) {
   dobles::SistemaDoble sistema;
   sistema.datos.procesadores = {"CPU"};
   sistema.datos.memoria_total = 8'497'336'320;
-  Tareas tareas(1, 1);
-  const auto d = datos_de_la_maquina(tareas, sistema, procesos, {"/bin/sleep", {"1000"}, 300ms});
+  const auto d = datos_de_la_maquina(sistema, procesos, {"/bin/sleep", {"1000"}, 300ms});
   EXPECT_EQ(a_json(d).dump(),
             R"({"memoriaGb":7.9,"procesador":"CPU","nucleos":0,"hilos":1,"grafica":"","sistema":""})");
 }

@@ -65,8 +65,7 @@ TEST(EquipoReal, ElAyudanteEstaJuntoAlProgramaYDiceLoQueHay) {
 TEST(EquipoReal, InformeDeEstaMaquina) {
   SistemaLinux sistema;
   ProcesosLinux procesos;
-  Tareas tareas(1, 1);
-  const auto d = datos_de_la_maquina(tareas, sistema, procesos, {BREVANTIX_EQUIPO, {}});
+  const auto d = datos_de_la_maquina(sistema, procesos, {BREVANTIX_EQUIPO, {}});
   EXPECT_EQ(d.hilos, static_cast<std::uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
   EXPECT_GE(d.nucleos, 1u);
   EXPECT_LE(d.nucleos, d.hilos);

@@ -14,6 +14,9 @@
 namespace brevantix::pruebas {
 
 struct BancoDeAtajos {
+  // The double's answers log and send events through the members below.
+  ~BancoDeAtajos() { http.esperar(); }
+
   std::vector<std::string> lineas() {
     std::lock_guard l(cerrojo);
     return lineas_;
@@ -37,8 +40,7 @@ struct BancoDeAtajos {
                       std::lock_guard g(cerrojo);
                       lineas_.emplace_back(l.substr(9, l.size() - 10));  // without "[atajos] " and "\n"
                     }};
-  Tareas tareas{2, 1};
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http,
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http,
                       [this](std::string_view e, const JsonOrdenado& c) {
                         std::lock_guard g(cerrojo);
                         eventos_.emplace_back(std::string(e), c);

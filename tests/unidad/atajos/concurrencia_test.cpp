@@ -32,7 +32,7 @@ TEST(Concurrencia, PulsacionesConfiguracionesYBitacoraSeSolapanSinPerderNada) {
   for (int i = 0; i < vueltas; ++i) al_pulsar(b.s, ctrl_b, EstadoDeTecla::pulsada);
   configurador.join();
   lector.join();
-  b.tareas.esperar();
+  b.http.esperar();
 
   // Every press found Ctrl+B in whichever list was complete at that moment: one request each.
   EXPECT_EQ(b.http.peticiones().size(), static_cast<std::size_t>(vueltas));

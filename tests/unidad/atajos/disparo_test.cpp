@@ -1,6 +1,7 @@
 // A press: the look-up, the request it makes, the events and log lines of each outcome.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "atajos/disparo.hpp"
@@ -112,7 +113,6 @@ TEST(Disparo, SoltarNoHaceNadaYUnaPulsacionAjenaSoloSeAnota) {
   EXPECT_EQ(b.lineas().back(), "pulsado Alt+Shift+F2 pero no es de ningún efecto");
   b.http.fallo_al_preparar = "out of memory";
   al_pulsar(b.s, combinacion("F8"), EstadoDeTecla::pulsada);
-  b.tareas.esperar();
   EXPECT_EQ(b.lineas().back(), "no se pudo preparar la llamada: out of memory");
   EXPECT_TRUE(b.eventos().empty());
 }

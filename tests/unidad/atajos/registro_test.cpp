@@ -24,7 +24,7 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
       {"Ctrl+KeyA", "e1", "Confeti"},  {"Shift+KeyA", "e2", "Lluvia"}, {"Ctrl+Foo", "e3", "Raro"},
       {"Ctrl+F9", "e4", "Ocupado"},    {"ctrl+a", "e5", "Repetido"},
   };
-  auto estado = configurar_atajos(b.s, lista, "tok", "https://panel");
+  auto estado = *configurar_atajos(b.s, lista, "tok", "https://panel");
   const std::string no_entiende = "el sistema no entiende esa combinación (" + interpretar_combinacion("Ctrl+Foo").error() + ")";
   EXPECT_EQ(estado.puestos, (std::vector<std::string>{"Ctrl+KeyA"}));
   EXPECT_EQ(estado.fallidos, (std::vector<AtajoFallido>{{"Shift+KeyA", std::string(motivo_de_tecleo)},
@@ -52,12 +52,12 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
 TEST(Registro, UnTokenVacioConservaElQueHabiaYNuncaLoBorra) {
   BancoDeAtajos b;
   configurar_atajos(b.s, {{"F1", "e", "n"}}, "primero", "https://a");
-  auto estado = configurar_atajos(b.s, {}, "", "");
+  auto estado = *configurar_atajos(b.s, {}, "", "");
   EXPECT_TRUE(estado.conToken);
   EXPECT_EQ(b.estado.configuracion, (Configuracion{{}, "primero", ""}));
   EXPECT_TRUE(estado.puestos.empty() && estado.fallidos.empty());
   EXPECT_EQ(b.servicio.registradas.size(), 0u) << "an empty list unregisters everything";
-  EXPECT_EQ(configurar_atajos(b.s, {}, "otro", "").conToken, true);
+  EXPECT_EQ(configurar_atajos(b.s, {}, "otro", "")->conToken, true);
   EXPECT_EQ(b.estado.configuracion.token, "otro");
   EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "otro");
 }
@@ -87,10 +87,28 @@ TEST(Registro, UnLlaveroLentoNoRetieneElEstado) {
   EXPECT_EQ(b.almacen.cargar(), (Configuracion{{{"F2", "e", "Dos"}}, "dos", "https://b"}));
 }
 
+TEST(Registro, UnTokenConCaracteresDeControlSeRechazaSinTocarNada) {
+  BancoDeAtajos b;
+  ASSERT_TRUE(configurar_atajos(b.s, {{"F1", "e", "n"}}, "bueno", "https://a"));
+  const auto antes = b.lineas();
+  const auto configuracion = b.estado.configuracion;
+  for (const std::string& token : std::vector<std::string>{"malo\r\nX-Otra: 1", "malo\n", std::string("malo\0", 5), "malo\x7f", "\t"}) {
+    auto estado = configurar_atajos(b.s, {{"F2", "e2", "otro"}}, token, "https://b");
+    ASSERT_FALSE(estado) << token;
+    EXPECT_EQ(estado.error(), token_con_controles);
+  }
+  EXPECT_EQ(b.lineas(), antes) << "nothing logged";
+  EXPECT_EQ(b.estado.configuracion, configuracion);
+  EXPECT_EQ(b.servicio.quitados, 1);
+  EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("F1")});
+  EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "bueno");
+  EXPECT_EQ(b.almacen.cargar(), configuracion);
+}
+
 TEST(Registro, SiNoSePuedenQuitarLosAnterioresSeSigue) {
   BancoDeAtajos b;
   b.servicio.fallo_al_quitar = "X server went away";
-  auto estado = configurar_atajos(b.s, {{"F1", "e", "n"}}, "", "");
+  auto estado = *configurar_atajos(b.s, {{"F1", "e", "n"}}, "", "");
   EXPECT_EQ(estado.puestos, std::vector<std::string>{"F1"});
   EXPECT_FALSE(estado.conToken);
   EXPECT_EQ(b.lineas().at(1), "no se pudieron quitar los anteriores: X server went away");

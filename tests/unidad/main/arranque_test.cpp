@@ -33,6 +33,11 @@ TEST(Arranque, AbreLaVentanaPrincipalPonePrimeroElTituloYTerminaConCero) {
   EXPECT_EQ(p.shell.sucesos, (std::vector<std::string>{"iniciar", "atender", "ejecutar", "crear:main", "listo"}));
   ASSERT_EQ(p.shell.creadas.size(), 1u);
   EXPECT_EQ(p.shell.creadas[0].direccion, config::ventana_principal().direccion);
+  // On the way out: the name and the keys are given up, and calls and downloads in flight end.
+  EXPECT_EQ(p.instancia_unica.liberada, 1);
+  EXPECT_EQ(p.atajos.quitados, 1);
+  EXPECT_EQ(p.http.detenciones, 1);
+  EXPECT_EQ(p.descargador.cancelaciones, 1);
 }
 
 TEST(Arranque, OtraVentanaAbiertaMantieneElProgramaVivo) {

@@ -95,6 +95,20 @@ TEST_F(Despacho, LosDieciochoConArgumentosValidos) {
   }
 }
 
+// The machine report waits on another process: it runs on the blocking pool, so it answers while every
+// worker is busy, and while it waits the workers stay free.
+TEST_F(Despacho, ElInformeDeLaMaquinaNoOcupaNiEsperaALosTrabajadores) {
+  std::promise<void> soltar;
+  auto soltado = soltar.get_future().share();
+  for (int i = 0; i < 2; ++i) tareas.lanzar([soltado] { soltado.wait(); });
+  auto respuesta = std::make_shared<std::promise<Respuesta>>();
+  auto llegada = respuesta->get_future();
+  despachador->despachar({"datos_de_la_maquina", "{}", {"main", "x"}}, [respuesta](Respuesta r) { respuesta->set_value(std::move(r)); });
+  EXPECT_EQ(llegada.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "queued behind the workers";
+  soltar.set_value();
+  EXPECT_EQ(llegada.get(), Respuesta(Json::array()));
+}
+
 std::string invalido(std::string clave, std::string comando, std::string detalle) {
   return "invalid args `" + clave + "` for command `" + comando + "`: " + detalle;
 }

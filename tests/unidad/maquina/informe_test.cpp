@@ -88,19 +88,18 @@ TEST(Informe, MiembrosEnSuOrden) {
 }
 
 TEST(Informe, UnTrabajoFallidoDaElInformeVacio) {
-  Tareas tareas(1, 1);
   dobles::SistemaDoble sistema;
   sistema.datos.procesadores = {"CPU"};
   sistema.sondeo_falla = true;
   dobles::ProcesosSinUso procesos;
-  const auto d = datos_de_la_maquina(tareas, sistema, procesos, {"brevantix-equipo", {}});
+  const auto d = datos_de_la_maquina(sistema, procesos, {"brevantix-equipo", {}});
   EXPECT_EQ(a_json(d).dump(),
             R"({"memoriaGb":0.0,"procesador":"","nucleos":0,"hilos":0,"grafica":"","sistema":""})");
 
   // The same job succeeding, for contrast: the probe's facts and an empty query output.
   sistema.sondeo_falla = false;
   sistema.datos.memoria_total = total_del_sondeo;
-  EXPECT_EQ(a_json(datos_de_la_maquina(tareas, sistema, procesos, {"brevantix-equipo", {}})).dump(),
+  EXPECT_EQ(a_json(datos_de_la_maquina(sistema, procesos, {"brevantix-equipo", {}})).dump(),
             R"({"memoriaGb":7.9,"procesador":"CPU","nucleos":0,"hilos":1,"grafica":"","sistema":""})");
 }
 
