@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view cuerpo(reinterpret_cast<const char*>(datos), largo);
   const auto lanzamiento = actualizador::leer_lanzamiento(200, cuerpo, actual(), "linux-x86_64");
   if (!lanzamiento || !*lanzamiento) return 0;
-  if (!(*lanzamiento)->direccion.starts_with("https:")) fallar("a download address that is not https", cuerpo);
+  // The scheme in any letter case, as URLs have it.
+  std::string esquema = (*lanzamiento)->direccion.substr(0, 8);
+  for (char& c : esquema) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (esquema != "https://") fallar("a download address that is not https", cuerpo);
 
   // Compact JSON, as the bridge answers.
   const std::string respuesta = descripcion_de_actualizacion("0.6.2", **lanzamiento)
