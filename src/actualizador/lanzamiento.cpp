@@ -48,8 +48,9 @@ Resultado<std::optional<Lanzamiento>> leer_lanzamiento(long estado, std::string_
                                                        const VersionSemantica& actual, std::string_view plataforma) {
   if (estado == 204) return std::optional<Lanzamiento>();
   if (estado != 200) return invalido();
-  JsonOrdenado json = JsonOrdenado::parse(cuerpo, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return invalido();
+  auto leido = analizar_json_ordenado(cuerpo);
+  if (!leido || !leido->is_object()) return invalido();
+  JsonOrdenado& json = *leido;
 
   const auto version = json.find("version");
   if (version == json.end() || !version->is_string()) return invalido();

@@ -11,13 +11,13 @@
 namespace brevantix {
 namespace {
 
-constexpr std::string_view nombre_del_archivo = "atajos.json";
 constexpr std::array<std::string_view, 3> campos_de_configuracion = {"lista", "token", "baseUrl"};
 constexpr std::array<std::string_view, 3> campos_de_atajo = {"atajo", "efectoId", "nombre"};
 
 std::optional<std::string> texto(const Json* v) {
-  if (!v->is_string()) return std::nullopt;
-  return v->get<std::string>();
+  auto t = leer_texto(*v);
+  if (!t) return std::nullopt;
+  return std::move(*t);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ std::optional<std::string> texto(const Json* v) {
 std::optional<Configuracion> leer_configuracion(std::string_view contenido) {
   auto documento = analizar_json(contenido);
   if (!documento) return std::nullopt;
-  auto miembros = leer_registro(*documento, campos_de_configuracion);
+  auto miembros = leer_registro(*documento, documento->valor(), campos_de_configuracion);
   if (!miembros) return std::nullopt;
   const Json& lista = *(*miembros)[0];
   auto token = texto((*miembros)[1]);
@@ -33,7 +33,7 @@ std::optional<Configuracion> leer_configuracion(std::string_view contenido) {
   if (!lista.is_array() || !token || !base) return std::nullopt;
   Configuracion c{{}, std::move(*token), std::move(*base)};
   for (const auto& elemento : lista) {
-    auto campos = leer_registro(elemento, campos_de_atajo);
+    auto campos = leer_registro(*documento, elemento, campos_de_atajo);
     if (!campos) return std::nullopt;
     auto atajo = texto((*campos)[0]);
     auto efecto = texto((*campos)[1]);
@@ -65,7 +65,7 @@ AlmacenDeAtajos::AlmacenDeAtajos(Carpetas& carpetas, Llavero& llavero) : carpeta
 std::optional<Configuracion> AlmacenDeAtajos::cargar() {
   const auto directorio = directorio_de_datos(carpetas_);
   if (!directorio) return std::nullopt;
-  auto contenido = leer_archivo(*directorio / nombre_del_archivo);
+  auto contenido = leer_archivo(*directorio / archivo_de_atajos);
   if (!contenido) return std::nullopt;
   auto configuracion = leer_configuracion(*contenido);
   if (configuracion && configuracion->token.empty()) {
@@ -84,7 +84,7 @@ void AlmacenDeAtajos::guardar(const Configuracion& configuracion) {
   }
   Configuracion sin_token = configuracion;
   sin_token.token.clear();
-  (void)escribir_archivo_atomico(*directorio / nombre_del_archivo, escribir_configuracion(sin_token));
+  (void)escribir_archivo_atomico(*directorio / archivo_de_atajos, escribir_configuracion(sin_token));
 }
 
 }  // namespace brevantix

@@ -12,6 +12,8 @@
 
 namespace brevantix {
 
+inline constexpr std::string_view archivo_de_atajos = "atajos.json";
+
 class AlmacenDeAtajos {
  public:
   AlmacenDeAtajos(Carpetas& carpetas, Llavero& llavero);

@@ -27,7 +27,13 @@ class Bitacora {
   Espejo espejo_;
 };
 
-// "[día D HH:MM:SS] " + message + "\n", in UTC; a clock before 1970 counts as its start.
+// A message's text fit for one line: C0 and C1 control characters and DEL written as escapes ("\n",
+// "\u001b", "\u009b"), so that no text from a server or a page can start a line or drive a terminal.
+// A lone byte 0x80 to 0x9F outside any UTF-8 sequence is written "\x9b". Everything else stays as it is.
+std::string sin_controles(std::string_view mensaje);
+
+// "[día D HH:MM:SS] " + message + "\n", in UTC; a clock before 1970 counts as its start. The message
+// goes through `sin_controles`.
 std::string linea_de_bitacora(std::chrono::system_clock::time_point momento, std::string_view mensaje);
 
 }  // namespace brevantix

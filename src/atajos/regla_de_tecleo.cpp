@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plataforma/combinaciones.hpp"
 #include "plataforma/texto.hpp"
 
 namespace brevantix {
@@ -21,14 +22,8 @@ std::string minusculas(std::string_view s) {
 }  // namespace
 
 bool rechazado_por_tecleo(std::string_view atajo) {
-  // Split at every "+", trimming nothing: empty parts are parts.
-  std::vector<std::string_view> partes;
-  for (std::size_t inicio = 0;;) {
-    const auto fin = atajo.find('+', inicio);
-    partes.push_back(atajo.substr(inicio, fin == std::string_view::npos ? std::string_view::npos : fin - inicio));
-    if (fin == std::string_view::npos) break;
-    inicio = fin + 1;
-  }
+  // The very parts the grammar registers, so that blanks round a "+" change nothing here either.
+  auto partes = partes_de_combinacion(atajo);
   if (partes.size() == 1) return false;
   const std::string_view tecla = partes.back();
   partes.pop_back();

@@ -9,7 +9,8 @@ namespace brevantix {
 inline constexpr std::string_view motivo_de_tecleo =
     "escribe símbolos: se desactivó para que se pueda teclear. Vuelve a grabarlo con Ctrl o Cmd.";
 
-// True when the combination, exactly as written, would swallow typing.
+// True when the combination would swallow typing: its parts are judged as the grammar reads them (blanks
+// round each part do not count), the key's name exactly as written otherwise.
 bool rechazado_por_tecleo(std::string_view atajo);
 
 }  // namespace brevantix

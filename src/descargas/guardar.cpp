@@ -1,11 +1,9 @@
 #include "descargas/guardar.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
-#include <system_error>
 
 #include "descargas/nombre_seguro.hpp"
+#include "plataforma/archivos.hpp"
 
 namespace brevantix {
 namespace {
@@ -25,23 +23,10 @@ std::optional<fs::path> carpeta_de_descargas(Carpetas& carpetas) {
   return std::nullopt;
 }
 
-std::string no_se_pudo_guardar(int error) {
-  return "No se pudo guardar: " + std::system_category().message(error) + " (os error " + std::to_string(error) +
-         ")";
-}
+std::string no_se_pudo_guardar(std::string_view error) { return "No se pudo guardar: " + std::string(error); }
 
 fs::path ruta_utf8(const fs::path& carpeta, const std::string& nombre) {
   return carpeta / fs::path(std::u8string(nombre.begin(), nombre.end()));
-}
-
-// Writes everything and closes the file; the errno of the first failure otherwise.
-std::optional<int> escribir_y_cerrar(std::FILE* archivo, std::span<const std::uint8_t> contenido) {
-  std::optional<int> error;
-  if (!contenido.empty() && std::fwrite(contenido.data(), 1, contenido.size(), archivo) != contenido.size()) {
-    error = errno;
-  }
-  if (std::fclose(archivo) != 0 && !error) error = errno;
-  return error;
 }
 
 }  // namespace
@@ -54,18 +39,16 @@ Resultado<std::string> guardar_en_descargas(Carpetas& carpetas, GestorDeArchivos
   const auto carpeta = carpeta_de_descargas(carpetas);
   if (!carpeta) return fallo("No se encontró la carpeta Descargas.");
 
+  // Written whole first, then named: a name in Downloads never shows half a file, whenever we stop.
+  auto archivo = ArchivoNuevo::escribir(*carpeta, contenido);
+  if (!archivo) return fallo(no_se_pudo_guardar(archivo.error()));
   for (int n = 1; n <= ultimo_numero_de_copia; ++n) {
     std::string candidato = nombre_numerado(*seguro, n);
     const fs::path ruta = ruta_utf8(*carpeta, candidato);
-    // "x": create only, failing with EEXIST on any existing entry, links included (never followed).
-    std::FILE* archivo = std::fopen(ruta.string().c_str(), "wbx");
-    if (!archivo) {
-      const int error = errno;
-      if (error == EEXIST) continue;
-      return fallo(no_se_pudo_guardar(error));
-    }
-    std::setvbuf(archivo, nullptr, _IONBF, 0);  // large writes go straight to the file
-    if (auto error = escribir_y_cerrar(archivo, contenido)) return fallo(no_se_pudo_guardar(*error));
+    // Never replaces an existing entry, links included (never followed).
+    auto nombrado = archivo->nombrar(ruta);
+    if (!nombrado) return fallo(no_se_pudo_guardar(nombrado.error()));
+    if (!*nombrado) continue;
     gestor.mostrar(ruta);
     return candidato;
   }

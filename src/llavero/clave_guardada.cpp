@@ -42,8 +42,8 @@ Resultado<std::string> forma_guardada(const ClaveGuardada& clave) {
 std::optional<ClaveGuardada> leer_forma_guardada(std::string_view texto) {
   auto analizado = analizar_json(texto);
   if (!analizado) return std::nullopt;
-  DocumentoQueSeBorra<Json> doc{std::move(*analizado)};
-  auto miembros = leer_registro(doc.valor, campos);
+  DocumentoQueSeBorra<Json> doc{std::move(*analizado).soltar()};
+  auto miembros = leer_registro(*analizado, doc.valor, campos);
   if (!miembros) return std::nullopt;
   auto email = leer_texto(*(*miembros)[0]);
   auto clave = leer_texto(*(*miembros)[1]);

@@ -29,7 +29,7 @@ Resultado<Sitio> leer_sitio(std::string_view nombre) {
 
 // ---- requests without byte arrays: one document, strict records ----
 
-Resultado<ValorDeArgumento> leer_valor(TipoDeArgumento tipo, const Json& v) {
+Resultado<ValorDeArgumento> leer_valor(const DocumentoJson& documento, TipoDeArgumento tipo, const Json& v) {
   switch (tipo) {
     case TipoDeArgumento::texto:
       return leer_texto(v);
@@ -45,7 +45,7 @@ Resultado<ValorDeArgumento> leer_valor(TipoDeArgumento tipo, const Json& v) {
       std::vector<AtajoDeEfecto> lista;
       lista.reserve(v.size());
       for (const auto& elemento : v) {
-        auto miembros = leer_registro(elemento, campos_de_atajo);
+        auto miembros = leer_registro(documento, elemento, campos_de_atajo);
         if (!miembros) return fallo(miembros.error());
         std::array<std::string, 3> textos;
         for (std::size_t i = 0; i < textos.size(); ++i) {
@@ -64,16 +64,17 @@ Resultado<ValorDeArgumento> leer_valor(TipoDeArgumento tipo, const Json& v) {
 }
 
 Resultado<Argumentos> extraer_de_documento(const Comando& c, std::string_view texto) {
+  // Text that is not one object reads as an empty one, so the first required key is reported missing.
   auto documento = analizar_json(texto);
-  const Json vacio = Json::object();
-  const Json& objeto = documento && documento->is_object() ? *documento : vacio;
+  if (!documento || !documento->valor().is_object()) documento = analizar_json("{}");
+  const Json& objeto = documento->valor();
   Argumentos valores;
   for (const auto& a : c.argumentos) {
     auto it = objeto.find(std::string(a.clave));
     if (it == objeto.end()) {
       return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
     }
-    auto valor = leer_valor(a.tipo, *it);
+    auto valor = leer_valor(*documento, a.tipo, *it);
     if (!valor) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, valor.error()));
     valores.push_back(std::move(*valor));
   }
@@ -177,10 +178,14 @@ Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto,
 
 std::string con_adjuntos_en_linea(std::string_view texto, const std::vector<Adjunto>& adjuntos) {
   if (adjuntos.empty()) return std::string(texto);
-  JsonOrdenado objeto = JsonOrdenado::parse(texto, nullptr, false);
-  if (!objeto.is_object()) return std::string(texto);
-  for (const auto& a : adjuntos) objeto[a.clave] = a.bytes;
-  return objeto.dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace);
+  auto objeto = analizar_json_ordenado(texto);
+  if (!objeto || !objeto->is_object()) return std::string(texto);
+  for (const auto& a : adjuntos) (*objeto)[a.clave] = a.bytes;
+  return objeto->dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace);
+}
+
+std::string texto_de_argumentos_invalidos(std::string_view comando, std::string_view detalle) {
+  return "invalid args for command `" + std::string(comando) + "`: " + std::string(detalle);
 }
 
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle) {
@@ -188,6 +193,9 @@ std::string texto_de_argumento_invalido(std::string_view clave, std::string_view
 }
 
 Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json, std::vector<Adjunto> adjuntos) {
+  if (auto profundidad = comprobar_profundidad(objeto_json); !profundidad) {
+    return fallo(texto_de_argumentos_invalidos(comando.nombre, profundidad.error()));
+  }
   const bool todos_en_su_sitio = std::ranges::all_of(adjuntos, [&](const Adjunto& adjunto) {
     return std::ranges::any_of(comando.argumentos, [&](const auto& a) {
       return a.tipo == TipoDeArgumento::bytes && a.clave == adjunto.clave;

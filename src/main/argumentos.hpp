@@ -30,6 +30,9 @@ Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_vie
 // whatever reads the arguments as JSON only (the shell's and the updater's commands).
 std::string con_adjuntos_en_linea(std::string_view objeto_json, const std::vector<Adjunto>& adjuntos);
 
+// "invalid args for command `name`: detail", for arguments that fail as a whole (nested too deep).
+std::string texto_de_argumentos_invalidos(std::string_view comando, std::string_view detalle);
+
 // "invalid args `key` for command `name`: detail"
 std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle);
 

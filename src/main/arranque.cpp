@@ -9,9 +9,13 @@
 #include "config/permisos.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "config/ventana_principal.hpp"
+#include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
 #include "main/puente.hpp"
+#include "plataforma/archivos.hpp"
+#include "plataforma/directorios.hpp"
 #include "plataforma/hilo_con_pila.hpp"
+#include "salida/recordado.hpp"
 
 namespace brevantix {
 namespace {
@@ -47,6 +51,10 @@ bool terminar_lo_pendiente(Plataforma& p, Aplicacion& app) {
 }  // namespace
 
 void paso_de_preparacion(Aplicacion& app) {
+  // A save cut short by a kill leaves its temporary file beside ours; nothing writes there yet.
+  if (const auto datos = directorio_de_datos(app.plataforma.carpetas)) {
+    for (const auto nombre : {archivo_de_atajos, archivo_de_salida}) quitar_temporales(*datos / nombre);
+  }
   restaurar_atajos(app);
   if (auto principal = app.plataforma.shell.ventana(config::etiqueta_principal)) {
     (void)principal->fijar_titulo(config::titulo_con_version());

@@ -6,8 +6,6 @@
 namespace brevantix {
 namespace {
 
-JsonOrdenado texto_o_nulo(const std::optional<std::string>& t) { return t ? JsonOrdenado(*t) : JsonOrdenado(nullptr); }
-
 Respuesta nulo_o_fallo(const Hecho& h) {
   if (!h) return fallo(h.error());
   return JsonOrdenado(nullptr);
@@ -22,14 +20,6 @@ void en_tarea(Tareas& tareas, Responder responder, F calcular) {
 }
 
 }  // namespace
-
-JsonOrdenado descripcion_de_actualizacion(std::string_view version_actual, const actualizador::Lanzamiento& l) {
-  return {{"currentVersion", std::string(version_actual)},
-          {"version", l.version},
-          {"date", texto_o_nulo(l.fecha)},
-          {"body", texto_o_nulo(l.notas)},
-          {"rawJson", l.json}};
-}
 
 ComandosDeActualizacion::ComandosDeActualizacion(actualizador::Actualizador& actualizador, Reinicio& reinicio,
                                                  Shell& shell, Tareas& tareas)

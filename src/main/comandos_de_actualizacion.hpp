@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actualizador/actualizador.hpp"
+#include "main/descripcion_de_actualizacion.hpp"
 #include "plataforma/reinicio.hpp"
 #include "plataforma/shell.hpp"
 #include "plataforma/tareas.hpp"
@@ -35,8 +36,5 @@ class ComandosDeActualizacion {
   // and carries on while the windows close. UI thread only.
   std::vector<Responder> sin_respuesta_;
 };
-
-// {currentVersion, version, date, body, rawJson}
-JsonOrdenado descripcion_de_actualizacion(std::string_view version_actual, const actualizador::Lanzamiento& l);
 
 }  // namespace brevantix

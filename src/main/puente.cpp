@@ -1,7 +1,9 @@
 #include "main/puente.hpp"
 
 #include "main/acceso.hpp"
+#include "main/argumentos.hpp"
 #include "main/comandos.hpp"
+#include "plataforma/json_estricto.hpp"
 
 namespace brevantix {
 
@@ -29,6 +31,11 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
   const Remitente& r = solicitud.remitente;
   if (!acceso_permitido(solicitud.comando, r.ventana, r.origen)) {
     responder(fallo(texto_de_acceso_denegado(solicitud.comando)));
+    return;
+  }
+  // Every reader below copies or writes the arguments: text nested too deep is refused here, once.
+  if (auto profundidad = comprobar_profundidad(solicitud.argumentos); !profundidad) {
+    responder(fallo(texto_de_argumentos_invalidos(solicitud.comando, profundidad.error())));
     return;
   }
   if (buscar_comando(solicitud.comando)) {

@@ -9,7 +9,11 @@
 
 namespace brevantix {
 
-ConsultaDelEquipo consulta_del_equipo(Procesos& procesos) { return {procesos.programa_propio("brevantix-equipo"), {}}; }
+ConsultaDelEquipo consulta_del_equipo(Procesos& procesos) {
+  // Without our own path there is nothing to run: an empty path fails to start, and the facts stay empty.
+  auto programa = procesos.programa_propio("brevantix-equipo");
+  return {programa ? std::move(*programa) : std::filesystem::path(), {}};
+}
 
 std::string ejecutar_consulta(Procesos& procesos, const ConsultaDelEquipo& consulta) {
   auto lanzado = procesos.lanzar(consulta.programa, consulta.argumentos);

@@ -107,22 +107,29 @@ Resultado<std::string> leer_tecla(std::string_view parte) {
 
 }  // namespace
 
+std::vector<std::string_view> partes_de_combinacion(std::string_view texto) {
+  std::vector<std::string_view> partes;
+  for (std::size_t inicio = 0;;) {
+    const auto fin = texto.find('+', inicio);
+    partes.push_back(recortar(texto.substr(inicio, fin == std::string_view::npos ? std::string_view::npos : fin - inicio)));
+    if (fin == std::string_view::npos) return partes;
+    inicio = fin + 1;
+  }
+}
+
 Resultado<Combinacion> interpretar_combinacion(std::string_view texto) {
   auto vacia = [&] { return fallo("Found empty token while parsing hotkey: " + std::string(texto)); };
   Combinacion c;
-  if (texto.find('+') == std::string_view::npos) {
-    const auto parte = recortar(texto);
-    if (parte.empty()) return vacia();
-    auto t = leer_tecla(parte);
+  const auto partes = partes_de_combinacion(texto);
+  if (partes.size() == 1) {
+    if (partes[0].empty()) return vacia();
+    auto t = leer_tecla(partes[0]);
     if (!t) return fallo(t.error());
     c.tecla = std::move(*t);
     return c;
   }
   bool con_tecla = false;
-  std::size_t inicio = 0;
-  for (;;) {
-    const auto fin = texto.find('+', inicio);
-    const auto parte = recortar(texto.substr(inicio, fin == std::string_view::npos ? std::string_view::npos : fin - inicio));
+  for (const auto parte : partes) {
     if (parte.empty()) return vacia();
     if (con_tecla) return fallo(formato_invalido(texto));
     if (auto m = modificador(mayusculas(parte))) {
@@ -133,8 +140,6 @@ Resultado<Combinacion> interpretar_combinacion(std::string_view texto) {
       c.tecla = std::move(*t);
       con_tecla = true;
     }
-    if (fin == std::string_view::npos) break;
-    inicio = fin + 1;
   }
   if (!con_tecla) return fallo(formato_invalido(texto));
   return c;

@@ -5,10 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/atajos_globales.hpp"
 
 namespace brevantix {
+
+// The parts the grammar reads: the text split at every "+", each part without the blanks round it (empty
+// parts stay, as parts).
+std::vector<std::string_view> partes_de_combinacion(std::string_view texto);
 
 // The failure texts are the service's descriptions, shown to the streamer.
 Resultado<Combinacion> interpretar_combinacion(std::string_view texto);

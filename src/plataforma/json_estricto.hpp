@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,12 +21,41 @@ using Json = nlohmann::json;
 // Everything we write: member order is part of every format.
 using JsonOrdenado = nlohmann::ordered_json;
 
-// Parses exactly one JSON value, surrounded only by space, tab, CR or LF. Objects that held a member twice
-// are marked, so that `leer_registro` can refuse them.
-Resultado<Json> analizar_json(std::string_view texto);
+// Copying, converting and writing a value recurse once per level: deeper text is refused before it is
+// parsed, so no outside document can exhaust the stack.
+inline constexpr std::size_t profundidad_maxima_json = 512;
 
-// The members `campos` of a record, in that order (pointers into `valor`).
-Resultado<std::vector<const Json*>> leer_registro(const Json& valor, std::span<const std::string_view> campos);
+// "JSON nested deeper than 512 levels" when arrays and objects in `texto` nest deeper than the limit.
+Hecho comprobar_profundidad(std::string_view texto);
+
+// A parsed value and, beside it, the names each of its objects held more than once. The facts stay
+// outside the value, so no member a sender writes can pass for one.
+class DocumentoJson {
+ public:
+  const Json& valor() const { return valor_; }
+  // Takes the value out. Its objects are still judged here as long as they are neither copied nor changed.
+  Json soltar() && { return std::move(valor_); }
+  // Whether the object `objeto` (inside this document) held a member `nombre` twice.
+  bool repetido(const Json& objeto, std::string_view nombre) const;
+
+ private:
+  friend Resultado<DocumentoJson> analizar_json(std::string_view texto);
+  Json valor_;
+  // Keyed by each object's storage, which stays put while the value is moved around.
+  std::map<const Json::object_t*, std::set<std::string, std::less<>>> repetidos_;
+};
+
+// Parses exactly one JSON value, surrounded only by space, tab, CR or LF (a byte-order mark is not white
+// space), nested no deeper than the limit.
+Resultado<DocumentoJson> analizar_json(std::string_view texto);
+
+// The same rules for text whose member order is kept (what is passed on as it came). Duplicated members
+// keep the first one's place and the last one's value.
+Resultado<JsonOrdenado> analizar_json_ordenado(std::string_view texto);
+
+// The members `campos` of the record `valor` (inside `documento`), in that order (pointers into `valor`).
+Resultado<std::vector<const Json*>> leer_registro(const DocumentoJson& documento, const Json& valor,
+                                                  std::span<const std::string_view> campos);
 
 // Typed reads with the reader's messages ("invalid type: null, expected a string").
 Resultado<std::string> leer_texto(const Json& valor);

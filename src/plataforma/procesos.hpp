@@ -24,11 +24,12 @@ class ProcesoHijo {
 class Procesos {
  public:
   virtual ~Procesos() = default;
-  // Standard input and error go to the null device; no window.
+  // `programa` is a full path, never looked up. Standard input and error go to the null device, the
+  // output to our pipe, and the child inherits no other descriptor of ours; no window.
   virtual Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                          std::span<const std::string> argumentos) = 0;
-  // A helper program installed beside ours.
-  virtual std::filesystem::path programa_propio(std::string_view nombre) = 0;
+  // A helper program installed beside ours; a failure when where ours is cannot be read.
+  virtual Resultado<std::filesystem::path> programa_propio(std::string_view nombre) = 0;
 };
 
 class GestorDeArchivos {

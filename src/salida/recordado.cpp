@@ -24,20 +24,22 @@ Recordado analizar_recordado(std::string_view texto) {
   // Invalid UTF-8 is refused by the parser itself.
   auto valor = analizar_json(texto);
   if (!valor) return {};
-  auto registro = leer_registro(*valor, miembros);
+  auto registro = leer_registro(*valor, valor->valor(), miembros);
   if (!registro) return {};
   const Json& sitio = *(*registro)[0];
   const Json& al_fondo = *(*registro)[1];
 
   Recordado r;
   if (!sitio.is_null()) {
-    if (!sitio.is_string()) return {};
-    r.sitio = sitio_por_nombre(sitio.get<std::string>());
+    auto nombre = leer_texto(sitio);
+    if (!nombre) return {};
+    r.sitio = sitio_por_nombre(*nombre);
     if (!r.sitio) return {};
   }
   if (!al_fondo.is_null()) {
-    if (!al_fondo.is_boolean()) return {};
-    r.al_fondo = al_fondo.get<bool>();
+    auto valor_al_fondo = leer_booleano(al_fondo);
+    if (!valor_al_fondo) return {};
+    r.al_fondo = *valor_al_fondo;
   }
   return r;
 }

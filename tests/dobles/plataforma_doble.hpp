@@ -20,7 +20,7 @@ struct ProcesosSinUso : Procesos {
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path&, std::span<const std::string>) override {
     return fallo("not used in this test");
   }
-  std::filesystem::path programa_propio(std::string_view nombre) override { return nombre; }
+  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override { return "/opt/brevantix" / std::filesystem::path(nombre); }
 };
 struct GestorSinUso : GestorDeArchivos {
   void mostrar(const std::filesystem::path&) override {}

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "plataforma/archivos.hpp"
 
@@ -15,7 +17,50 @@ std::string error_del_sistema(std::string_view que) {
   return std::string(que) + ": " + std::strerror(e) + " (os error " + std::to_string(e) + ")";
 }
 
+// "No space left on device (os error 28)"
+std::string error_del_sistema_solo() {
+  const int e = errno;
+  return std::string(std::strerror(e)) + " (os error " + std::to_string(e) + ")";
+}
+
 }  // namespace
+
+Resultado<std::string> leer_archivo(const std::filesystem::path& ruta, std::size_t limite) {
+  // Non-blocking, so that opening a FIFO put in the file's place does not wait for a writer; the type
+  // is then checked on what was opened.
+  const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fallo(error_del_sistema("open " + ruta.string()));
+  struct stat datos {};
+  if (::fstat(fd, &datos) != 0) {
+    auto texto = error_del_sistema("stat " + ruta.string());
+    ::close(fd);
+    return fallo(texto);
+  }
+  if (!S_ISREG(datos.st_mode)) {
+    ::close(fd);
+    return fallo(ruta.string() + " is not a regular file");
+  }
+  std::string contenido;
+  contenido.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(datos.st_size, 0)), limite) + 1);
+  std::size_t leido = 0;
+  // The file may grow while it is read: one byte past the limit is enough to know it is too long.
+  while (leido <= limite) {
+    if (leido == contenido.size()) contenido.resize(std::min(contenido.size() * 2, limite + 1));
+    const ssize_t n = ::read(fd, contenido.data() + leido, contenido.size() - leido);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      auto texto = error_del_sistema("read " + ruta.string());
+      ::close(fd);
+      return fallo(texto);
+    }
+    if (n == 0) break;
+    leido += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (leido > limite) return fallo(ruta.string() + " is longer than " + std::to_string(limite) + " bytes");
+  contenido.resize(leido);
+  return contenido;
+}
 
 Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_view contenido, std::filesystem::perms permisos) {
   std::string temporal = (ruta.parent_path() / ("." + ruta.filename().string() + ".XXXXXX")).string();
@@ -44,6 +89,68 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
     ::close(dir);
   }
   return {};
+}
+
+ArchivoNuevo::ArchivoNuevo(int descriptor, std::filesystem::path temporal)
+    : descriptor_(descriptor), temporal_(std::move(temporal)) {}
+
+ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
+    : descriptor_(std::exchange(otro.descriptor_, -1)), temporal_(std::move(otro.temporal_)), nombrado_(otro.nombrado_) {
+  otro.temporal_.clear();
+}
+
+ArchivoNuevo::~ArchivoNuevo() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!temporal_.empty()) ::unlink(temporal_.c_str());
+}
+
+Resultado<ArchivoNuevo> ArchivoNuevo::escribir(const std::filesystem::path& carpeta, std::span<const std::uint8_t> contenido) {
+  // A file with no name at all: if we are killed before it is named, the system frees it.
+  int fd = ::open(carpeta.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  std::filesystem::path temporal;
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::string plantilla = (carpeta / ".brevantix-nuevo.XXXXXX").string();
+    fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      temporal = plantilla;
+      ::fchmod(fd, 0644);
+    }
+  }
+  if (fd < 0) return fallo(error_del_sistema_solo());
+  ArchivoNuevo archivo(fd, std::move(temporal));
+  for (std::size_t hecho = 0; hecho < contenido.size();) {
+    const ssize_t n = ::write(fd, contenido.data() + hecho, contenido.size() - hecho);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fallo(error_del_sistema_solo());
+    hecho += static_cast<std::size_t>(n);
+  }
+  return archivo;
+}
+
+Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
+  if (nombrado_) return fallo("the file already has a name");
+  int hecho;
+  if (temporal_.empty()) {
+    const std::string propio = "/proc/self/fd/" + std::to_string(descriptor_);
+    hecho = ::linkat(AT_FDCWD, propio.c_str(), AT_FDCWD, ruta.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    hecho = ::link(temporal_.c_str(), ruta.c_str());
+  }
+  if (hecho != 0) {
+    if (errno == EEXIST) return false;
+    return fallo(error_del_sistema_solo());
+  }
+  nombrado_ = true;
+  return true;
+}
+
+void quitar_temporales(const std::filesystem::path& ruta) {
+  const std::string prefijo = "." + ruta.filename().string() + ".";
+  std::error_code e;
+  for (const auto& entrada : std::filesystem::directory_iterator(ruta.parent_path(), e)) {
+    const std::string nombre = entrada.path().filename().string();
+    if (nombre.size() == prefijo.size() + 6 && nombre.starts_with(prefijo)) ::unlink(entrada.path().c_str());
+  }
 }
 
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {

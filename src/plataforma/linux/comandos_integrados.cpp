@@ -58,15 +58,19 @@ Respuesta dejar_de_escuchar(const Json& a, ServiciosIntegrados& s, const Solicit
     return fallo(argumento_invalido("event.unlisten", "id",
                                     "invalid type: " + describir(**id) + ", expected a listener id"));
   }
-  s.oyentes.dejar(solicitud.remitente.ventana, *evento, (*id)->get<std::uint64_t>());
+  s.oyentes.dejar(solicitud.remitente.ventana, *evento, *(*id)->get_ptr<const Json::number_unsigned_t*>());
   return JsonOrdenado(nullptr);
 }
 
-Respuesta emitir(const Json& a, ServiciosIntegrados& s) {
+Respuesta emitir(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
   auto evento = texto(a, "event.emit", "event");
   if (!evento) return fallo(evento.error());
-  const auto carga = a.find("payload");  // optional: an event may carry nothing
-  s.emitir(*evento, carga == a.end() ? Json(nullptr) : *carga);
+  // The payload goes on as it was sent, its members in their order; an event may carry nothing.
+  JsonOrdenado carga(nullptr);
+  if (auto ordenados = analizar_json_ordenado(solicitud.argumentos); ordenados && ordenados->is_object()) {
+    if (const auto it = ordenados->find("payload"); it != ordenados->end()) carga = std::move(*it);
+  }
+  s.emitir(*evento, carga);
   return JsonOrdenado(nullptr);
 }
 
@@ -124,11 +128,12 @@ JsonOrdenado monitor_a_json(const Monitor& m) {
 Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegrados& s) {
   // Arguments are one object; anything else reads as an empty one, so required keys are reported missing.
   auto documento = analizar_json(solicitud.argumentos);
-  const Json argumentos = documento && documento->is_object() ? std::move(*documento) : Json::object();
+  const Json argumentos =
+      documento && documento->valor().is_object() ? std::move(*documento).soltar() : Json::object();
   const std::string& c = solicitud.comando;
   if (c == "event.listen") return escuchar(argumentos, s, solicitud);
   if (c == "event.unlisten") return dejar_de_escuchar(argumentos, s, solicitud);
-  if (c == "event.emit") return emitir(argumentos, s);
+  if (c == "event.emit") return emitir(argumentos, s, solicitud);
   const auto it = cuerpos().find(c);
   if (it == cuerpos().end()) return fallo("Command " + c + " not found");
   return it->second(argumentos, s);

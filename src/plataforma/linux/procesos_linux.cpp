@@ -74,6 +74,8 @@ class HijoLinux final : public ProcesoHijo {
 
 Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesystem::path& programa,
                                                               std::span<const std::string> argumentos) {
+  // Never a search of PATH: a program named by a relative path could be anyone's.
+  if (!programa.is_absolute()) return fallo("not an absolute path: " + programa.string());
   int tubo[2];
   if (::pipe2(tubo, O_CLOEXEC) != 0) return fallo(describir_error(errno));
 
@@ -84,6 +86,8 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // Whatever some library opened without close-on-exec stays with us all the same.
+  posix_spawn_file_actions_addclosefrom_np(&acciones, STDERR_FILENO + 1);
   posix_spawnattr_setpgroup(&atributos, 0);
   // A clean signal state: our threads may block or ignore signals the child relies on.
   sigset_t ninguna, todas;
@@ -100,7 +104,7 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int error = ::posix_spawnp(&pid, ruta.c_str(), &acciones, &atributos, argv.data(), environ);
+  const int error = ::posix_spawn(&pid, ruta.c_str(), &acciones, &atributos, argv.data(), environ);
   posix_spawn_file_actions_destroy(&acciones);
   posix_spawnattr_destroy(&atributos);
   ::close(tubo[1]);
@@ -111,10 +115,10 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   return std::make_unique<HijoLinux>(pid, tubo[0]);
 }
 
-std::filesystem::path ProcesosLinux::programa_propio(std::string_view nombre) {
+Resultado<std::filesystem::path> ProcesosLinux::programa_propio(std::string_view nombre) {
   std::error_code e;
   const auto propio = std::filesystem::read_symlink("/proc/self/exe", e);
-  if (e) return std::filesystem::path(nombre);
+  if (e) return fallo("cannot find the program's executable: " + e.message());
   return propio.parent_path() / nombre;
 }
 

@@ -12,7 +12,7 @@ class ProcesosLinux final : public Procesos {
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                  std::span<const std::string> argumentos) override;
   // In the directory of the running executable (/proc/self/exe).
-  std::filesystem::path programa_propio(std::string_view nombre) override;
+  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override;
 };
 
 }  // namespace brevantix::linux_gtk

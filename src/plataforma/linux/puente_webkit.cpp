@@ -127,37 +127,6 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
   return peticion;
 }
 
-std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
-  const auto salto = texto.find('\n');
-  if (salto == std::string_view::npos || salto + 1 >= texto.size() || texto[salto + 1] != '"') return std::nullopt;
-  // The name is a JSON string literal: it ends at the first quote that no backslash escapes.
-  std::size_t fin = salto + 2;
-  while (fin < texto.size() && texto[fin] != '"') fin += texto[fin] == '\\' ? 2 : 1;
-  if (fin >= texto.size()) return std::nullopt;
-  auto nombre = analizar_json(texto.substr(salto + 1, fin - salto));
-  if (!nombre || !nombre->is_string()) return std::nullopt;
-  return PeticionDePagina{nombre->get<std::string>(), std::string(texto.substr(fin + 1)),
-                          std::string(texto.substr(0, salto))};
-}
-
-
-std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view utf8) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      bytes.push_back(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-      // U+0080 to U+00FF
-      bytes.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
-    } else {
-      return std::nullopt;
-    }
-  }
-  return bytes;
-}
-
 Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
   auto retenida = std::make_shared<RespuestaRetenida>(respuesta, cola);
   auto usada = std::make_shared<std::atomic<bool>>(false);

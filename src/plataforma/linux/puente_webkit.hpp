@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plataforma/linux/cola_de_ui.hpp"
+#include "plataforma/linux/trama_del_puente.hpp"
 #include "plataforma/shell.hpp"
 
 namespace brevantix::linux_gtk {
@@ -25,19 +26,7 @@ inline constexpr const char* manejador_del_puente = "brevantix";
 void instalar_puente(WebKitUserContentManager* contenido);
 
 // A request as the isolated script posts it; nullopt when the message has another shape.
-struct PeticionDePagina {
-  std::string comando;
-  std::string argumentos;
-  std::string origen;
-  std::vector<Adjunto> adjuntos = {};
-};
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
-// The message's text: "<origin>\n<name as a JSON string><arguments>".
-std::optional<PeticionDePagina> partir_peticion(std::string_view texto);
-
-// A byte array the page sent as a string of U+0000..U+00FF (one character per byte), given here in UTF-8;
-// nullopt when a character is outside that range.
-std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view utf8);
 
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.

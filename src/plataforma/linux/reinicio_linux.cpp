@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+
+#include "plataforma/archivos.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -36,7 +38,7 @@ std::string ReinicioLinux::reiniciar() const {
 
 void recoger_hijos_heredados() {
   // Children of threads that no longer exist belong to the main thread after an exec.
-  std::ifstream hijos("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  std::istringstream hijos(leer_archivo("/proc/self/task/" + std::to_string(::getpid()) + "/children").value_or(""));
   for (GPid hijo; hijos >> hijo;) {
     g_child_watch_add(hijo, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
   }

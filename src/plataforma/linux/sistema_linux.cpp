@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <utility>
 
+#include "plataforma/archivos.hpp"
 #include "plataforma/texto.hpp"
 
 namespace brevantix::linux_gtk {
@@ -22,19 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// System facts are small; the shared reader opens them close-on-exec.
 std::optional<std::string> leer_archivo(const fs::path& ruta) {
-  std::ifstream archivo(ruta, std::ios::binary);
-  if (!archivo) return std::nullopt;
-  std::ostringstream contenido;
-  contenido << archivo.rdbuf();
-  if (archivo.bad()) return std::nullopt;
-  return std::move(contenido).str();
+  auto contenido = brevantix::leer_archivo(ruta);
+  if (!contenido) return std::nullopt;
+  return std::move(*contenido);
 }
 
 // One entry per "processor" line, with the brand of its "model name" line (empty when there is none).
 std::vector<std::string> procesadores() {
   std::vector<std::string> marcas;
-  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::istringstream cpuinfo(leer_archivo("/proc/cpuinfo").value_or(""));
   std::string linea;
   while (std::getline(cpuinfo, linea)) {
     const auto dos_puntos = linea.find(':');

@@ -1,6 +1,7 @@
 // The hardware query with real child processes: output, discarded streams, the deadline and the kill.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -44,11 +45,26 @@ TEST(ConsultaReal, SalidaCompletaConEntradaYErroresDescartados) {
   EXPECT_EQ(ejecutar_consulta(procesos, sh("printf 'G:A\\r\\nM:5\\n'; echo ruido >&2")), "G:A\r\nM:5\n");
   EXPECT_EQ(ejecutar_consulta(procesos, sh("cat; echo fin")), "fin\n");  // input is the null device
   EXPECT_EQ(ejecutar_consulta(procesos, {"/no/existe/brevantix-equipo", {}}), "");
-  EXPECT_EQ(ejecutar_consulta(procesos, {"sh", {"-c", "echo en el PATH"}}), "en el PATH\n");
+  // Never looked up on PATH.
+  EXPECT_EQ(ejecutar_consulta(procesos, {"sh", {"-c", "echo en el PATH"}}), "");
+  EXPECT_EQ(procesos.lanzar("sh", {}).error(), "not an absolute path: sh");
 
   auto lanzado = procesos.lanzar("/no/existe", {});
   ASSERT_FALSE(lanzado);
   EXPECT_EQ(lanzado.error(), "No such file or directory (os error 2)");
+}
+
+TEST(ConsultaReal, ElHijoNoHeredaMasQueSusTuberias) {
+  ProcesosLinux procesos;
+  dobles::CarpetasDoble temporal;
+  // A descriptor some library opened without close-on-exec, as a Downloads file being written would be.
+  const int abierto = ::open((temporal.raiz / "descarga.csv").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(abierto, 3);
+  // Every descriptor above standard error the child holds, probed without opening anything.
+  const std::string descriptores = ejecutar_consulta(
+      procesos, sh("n=3; while [ $n -le " + std::to_string(abierto + 8) + " ]; do [ -e /proc/$$/fd/$n ] && echo $n; n=$((n+1)); done; echo fin"));
+  ::close(abierto);
+  EXPECT_EQ(descriptores, "fin\n");
 }
 
 TEST(ConsultaReal, LaQueNoTerminaSeMataYSeRecogeAlVencerElPlazo) {

@@ -81,7 +81,7 @@ void Escena::recibir(Solicitud solicitud, Responder responder) {
     auto argumentos = analizar_json(solicitud.argumentos);
     {
       std::lock_guard bloqueo(mutex_);
-      informes_.push_back({solicitud.comando, argumentos ? *argumentos : Json(nullptr), solicitud.remitente});
+      informes_.push_back({solicitud.comando, argumentos ? argumentos->valor() : Json(nullptr), solicitud.remitente});
     }
     cambio_.notify_all();
     responder(Json(nullptr));

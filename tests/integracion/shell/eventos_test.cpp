@@ -75,13 +75,13 @@ TEST(EventosWebkit, UnaPaginaEmiteYOtraRecibe) {
   escena.fijar_pagina_local(pagina_de_prueba(R"JS(
     const v = new URLSearchParams(location.search).get('v');
     if (v === 'salida') {
-      await brevantix.listen('prueba:desde-pagina', e => informar('recibido', { v, e }));
+      await brevantix.listen('prueba:desde-pagina', e => informar('recibido', { v, e, texto: JSON.stringify(e.payload) }));
       await informar('escuchando', { v });
     } else {
       // Sees every event handed to this document, listened to or not.
       window.addEventListener('brevantix:evento', e => informar('crudo', { v, e: JSON.parse(e.detail) }));
       await brevantix.listen('prueba:empezar', async () => {
-        await brevantix.invoke('event.emit', { event: 'prueba:desde-pagina', payload: [1, 'dos'] });
+        await brevantix.invoke('event.emit', { event: 'prueba:desde-pagina', payload: [1, 'dos', { z: 1, a: { y: 2, b: 3 } }] });
       });
       await informar('escuchando', { v });
     }
@@ -94,7 +94,9 @@ TEST(EventosWebkit, UnaPaginaEmiteYOtraRecibe) {
     escena.shell().emitir("prueba:empezar", nullptr);
     auto r = escena.esperar("prueba.recibido", de("salida"));
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->argumentos["e"], (Json{{"event", "prueba:desde-pagina"}, {"payload", {1, "dos"}}}));
+    EXPECT_EQ(r->argumentos["e"]["event"], "prueba:desde-pagina");
+    // Delivered as sent: the members keep their order.
+    EXPECT_EQ(r->argumentos["texto"], R"([1,"dos",{"z":1,"a":{"y":2,"b":3}}])");
 
     // After navigating, the old document's listeners are gone with it.
     ASSERT_TRUE(salida->navegar("about:blank"));

@@ -60,7 +60,7 @@ ServidorDePrueba::ServidorDePrueba()
     auto cuerpo = analizar_json(req.body);
     {
       std::lock_guard bloqueo(mutex_);
-      informes_.emplace(req.get_param_value("n"), cuerpo ? *cuerpo : Json(req.body));
+      informes_.emplace(req.get_param_value("n"), cuerpo ? cuerpo->valor() : Json(req.body));
     }
     cambio_.notify_all();
     res.set_header("Access-Control-Allow-Origin", "*");

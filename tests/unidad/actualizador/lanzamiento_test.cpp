@@ -52,6 +52,11 @@ TEST(Lanzamiento, RespuestasDelServidor) {
       {"notes not text", 200, R"({"version":"0.7.0","notes":["a"],"url":"https://x/top",)" + firma + "}",
        std::string(invalido)},
       {"not JSON", 200, "<html>", std::string(invalido)},
+      // Copying the reply for the page would recurse once per level.
+      {"nested 100 000 deep", 200,
+       R"({"version":"0.7.0","url":"https://x/top",)" + firma + R"(,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       std::string(invalido)},
+      {"byte-order mark", 200, "\xEF\xBB\xBF" R"({"version":"0.7.0","url":"https://x/top",)" + firma + "}", std::string(invalido)},
       {"JSON array", 200, "[]", std::string(invalido)},
       {"empty 200", 200, "", std::string(invalido)},
       {"server error", 500, R"({"version":"0.7.0"})", std::string(invalido)},

@@ -80,6 +80,14 @@ TEST_F(Almacen, FormasValidasEInvalidas) {
       {R"({"lista":[],"token":null,"baseUrl":"b"})", std::nullopt},
       {R"([[],""])", std::nullopt},
       {R"({"lista":[],"token":"","baseUrl":""} {})", std::nullopt},
+      // Any member name a file may hold is just another member.
+      {R"({"lista":[["F1","e","n"]],"token":"","baseUrl":"b","\u001duplicado":1})", una},
+      {R"({"lista":[["F1","e","n"]],"token":"","baseUrl":"b","\u001duplicado":"lista"})", una},
+      {R"({"lista":[["F1","e","n"]],"token":"","baseUrl":"b","\u0001duplicado":["token"]})", una},
+      // Only white space surrounds the value: a byte-order mark is not white space.
+      {"\xEF\xBB\xBF" R"({"lista":[["F1","e","n"]],"token":"","baseUrl":"b"})", std::nullopt},
+      {R"({"lista":[["F1","e","n"]],"token":"","baseUrl":"b","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       std::nullopt},
       {R"({"lista":[],"token":"","baseUrl":""}x)", std::nullopt},
       {"{\"lista\":[],\"token\":\"\",\"baseUrl\":\"\xff\"}", std::nullopt},
       {"", std::nullopt},

@@ -19,6 +19,23 @@ TEST(Bitacora, LineaConDiaYHoraUtc) {
   EXPECT_EQ(linea_de_bitacora(system_clock::time_point{seconds(-5)}, "antes"), "[día 0 00:00:00] antes\n");
 }
 
+TEST(Bitacora, LosControlesSeEscribenEscapadosYLoDemasComoEs) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"\x1b[31mrojo\x1b[0m", "\\u001b[31mrojo\\u001b[0m"},
+      {std::string("\0\x01\x08\x0c\x1f\x7f", 6), "\\u0000\\u0001\\b\\f\\u001f\\u007f"},
+      // C1 controls as UTF-8 (U+0085 next line, U+009B CSI) and as lone bytes.
+      {"x\u0085y\u009b1m", "x\\u0085y\\u009b1m"},
+      {"\x9b" "1m \x85", "\\x9b1m \\x85"},
+      // Everything else as itself: text of any script, a backslash, quotes, bytes that are not UTF-8.
+      {"ñandú 報告 😀 \\ \" ' \u00a0", "ñandú 報告 😀 \\ \" ' \u00a0"},
+      {"\xff\xc3(\xe2\xa2", "\xff\xc3(\xe2\xa2"},
+      {"\xe2\x82", "\xe2\\x82"},  // a cut sequence: its C1-range byte is escaped
+      {"\u2028", "\u2028"},
+  };
+  for (const auto& [mensaje, escrito] : casos) EXPECT_EQ(sin_controles(mensaje), escrito) << mensaje;
+}
+
 TEST(Bitacora, CreaLaCarpetaAnexaYReflejaEnLaSalida) {
   dobles::CarpetasDoble carpetas;
   std::string espejo;
@@ -27,8 +44,8 @@ TEST(Bitacora, CreaLaCarpetaAnexaYReflejaEnLaSalida) {
   const auto archivo = *carpetas.carpeta_local / "com.quorvant.brevantix" / "logs" / "atajos.log";
   b.anotar("uno");
   b.anotar("dos\ntres");
-  EXPECT_EQ(leer_archivo(archivo), "[día 1 00:01:01] uno\n[día 1 00:01:01] dos\ntres\n");
-  EXPECT_EQ(espejo, "[atajos] uno\n[atajos] dos\ntres\n");
+  EXPECT_EQ(leer_archivo(archivo), "[día 1 00:01:01] uno\n[día 1 00:01:01] dos\\ntres\n");
+  EXPECT_EQ(espejo, "[atajos] uno\n[atajos] dos\\ntres\n");
 
   std::filesystem::remove_all(archivo.parent_path());
   b.anotar("otra vez");

@@ -49,6 +49,13 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
   EXPECT_EQ(estado_de_atajos(b.estado), estado);
 }
 
+TEST(Registro, UnNombreConSaltosOEscapesNoFalsificaLineasDelRegistro) {
+  BancoDeAtajos b;
+  configurar_atajos(b.s, {{"F1", "e", "uno\n[día 1 00:00:00] PULSADO → falso\x1b[2J"}}, "", "");
+  EXPECT_EQ(b.lineas(), (std::vector<std::string>{"configurando 1 atajos",
+                                                  "puesto F1 → uno\\n[día 1 00:00:00] PULSADO → falso\\u001b[2J"}));
+}
+
 TEST(Registro, UnTokenVacioConservaElQueHabiaYNuncaLoBorra) {
   BancoDeAtajos b;
   configurar_atajos(b.s, {{"F1", "e", "n"}}, "primero", "https://a");

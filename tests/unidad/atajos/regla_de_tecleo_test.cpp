@@ -12,8 +12,8 @@ TEST(ReglaDeTecleo, Casos) {
       {"CTRL+Space", false},     {"Shift+Cmd+-", false},   {"cOnTrOl+KeyA", false},   {"Meta+KeyA", false},
       {"super+a", false},        {"Command+a", false},     {"a", false},              {"KeyA", false},
       {"Shift+F5", false},       {"Shift+Numpad4", false}, {"Shift+Enter", false},    {"Shift+Digit10", false},
-      {"Shift + KeyA", false},   {"Shift+space", false},   {"Shift+keya", false},      {"Shift+", false},
-      {"Shift++", false},         {"Alt+KeyAB", false},     {" ctrl+KeyA", true},      {"Option+a", true},
+      {"Shift + KeyA", true},    {"Shift + a", true},      {"\tAlt\n+ Digit4 ", true}, {"Shift +  ", false},   {"Shift+space", false},   {"Shift+keya", false},      {"Shift+", false},
+      {"Shift++", false},         {"Alt+KeyAB", false},     {" ctrl+KeyA", false},     {"Shift+ ctrl +KeyA", false},      {"Option+a", true},
   };
   for (const auto& [atajo, rechazado] : casos) EXPECT_EQ(rechazado_por_tecleo(atajo), rechazado) << atajo;
 }

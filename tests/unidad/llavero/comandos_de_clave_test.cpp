@@ -111,6 +111,8 @@ TEST_F(ComandosDeClave, Leer_FormasAceptadas) {
            {R"({"clave":"x","otro":[1,{"y":null}],"email":"a@b.c"})", R"({"email":"a@b.c","clave":"x"})"},
            {" \r\n\t{\"email\":\"\",\"clave\":\"\"} \n", R"({"email":"","clave":""})"},
            {R"({"otro":1,"otro":2,"email":"a","clave":"b"})", R"({"email":"a","clave":"b"})"},
+           {R"({"email":"a","clave":"b","\u001duplicado":1})", R"({"email":"a","clave":"b"})"},
+           {R"({"email":"a","clave":"b","\u001duplicado":"email"})", R"({"email":"a","clave":"b"})"},
            {R"({"email":"\u00f1","clave":"\ud83d\ude00"})", R"({"email":"ñ","clave":"😀"})"},
        }) {
     guardar_en_crudo(texto);
@@ -120,12 +122,13 @@ TEST_F(ComandosDeClave, Leer_FormasAceptadas) {
 
 TEST_F(ComandosDeClave, Leer_NullParaTodoLoDemas) {
   EXPECT_EQ(leido(), "null") << "nothing saved";
-  for (const std::string texto : {
+  for (const std::string& texto : std::vector<std::string>{
            "", "no es json", "null", R"("a@b.c")", "{}", R"({"email":"a@b.c"})", R"({"clave":"x"})",
            R"({"email":"a@b.c","clave":1})", R"({"email":null,"clave":"x"})",
            R"({"email":"a","clave":"b","clave":"c"})", R"({"email":"a","email":"a","clave":"b"})",
            R"(["a@b.c"])", R"(["a@b.c","x","y"])", R"(["a@b.c",1])", R"({"email":"a","clave":"b"} x)",
-           R"({"email":"a","clave":"b"}{})", R"({"email":"a","clave":"b")",
+           R"({"email":"a","clave":"b"}{})", R"({"email":"a","clave":"b")", "\xEF\xBB\xBF[\"a\",\"b\"]",
+           R"({"email":"a","clave":"b","x":)" + std::string(1000000, '[') + std::string(1000000, ']') + "}",
        }) {
     guardar_en_crudo(texto);
     EXPECT_EQ(leido(), "null") << texto;

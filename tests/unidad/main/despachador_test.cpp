@@ -152,6 +152,13 @@ TEST_F(Despacho, RegistrosDeLaListaSonEstrictos) {
   EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","atajo":"F2"}])"), error("duplicate field `atajo`"));
   // A repeated member that nobody reads is not an error.
   EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","x":1,"x":2}])"), Json::parse(R"([[["F1","e","n"]],"",""])"));
+  // Members a sender names like anything the reader keeps for itself are just other members.
+  EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","\u001duplicado":1}])"), Json::parse(R"([[["F1","e","n"]],"",""])"));
+  EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","\u001duplicado":"atajo"}])"), Json::parse(R"([[["F1","e","n"]],"",""])"));
+  EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","\u0001duplicado":["nombre"]}])"), Json::parse(R"([[["F1","e","n"]],"",""])"));
+  // An object whose repeated member was replaced leaves nothing behind for the next one.
+  EXPECT_EQ(con_lista(R"([{"atajo":"F1","efectoId":"e","nombre":"n","x":{"atajo":1,"atajo":2},"x":{}},{"atajo":"F2","efectoId":"e","nombre":"n"}])"),
+            Json::parse(R"([[["F1","e","n"],["F2","e","n"]],"",""])"));
   EXPECT_EQ(con_lista(R"([["F1","e"]])"), error("invalid length 2, expected 3 elements"));
   EXPECT_EQ(con_lista(R"([["F1","e","n",""]])"), error("invalid length 4, expected 3 elements"));
   EXPECT_EQ(con_lista(R"([["F1","e",3]])"), error("invalid type: integer `3`, expected a string"));
@@ -179,6 +186,18 @@ TEST_F(Despacho, ArreglosDeBytes) {
             fallo(invalido("nombre", "guardar_en_descargas", "invalid type: integer `7`, expected a string")));
   EXPECT_EQ(llamar("guardar_en_descargas", R"({"contenido":[1]})"),
             fallo(invalido("nombre", "guardar_en_descargas", "command guardar_en_descargas missing required key nombre")));
+}
+
+TEST_F(Despacho, ArgumentosAnidadosDemasiadoHondoSonUnFalloClaro) {
+  const std::string hondo = std::string(100000, '[') + std::string(100000, ']');
+  const Respuesta esperada = fallo("invalid args for command `configurar_atajos`: JSON nested deeper than 512 levels");
+  EXPECT_EQ(llamar("configurar_atajos", R"({"token":"","baseUrl":"","lista":[],"x":)" + hondo + "}"), esperada);
+  EXPECT_EQ(llamar("guardar_en_descargas", R"({"nombre":"a.csv","contenido":[],"x":)" + hondo + "}"),
+            fallo("invalid args for command `guardar_en_descargas`: JSON nested deeper than 512 levels"));
+  // 512 levels are still read; brackets inside strings do not count.
+  const std::string limite = std::string(511, '[') + std::string(511, ']');
+  EXPECT_EQ(llamar("configurar_atajos", R"({"token":"[[[[","baseUrl":"","lista":[],"x":)" + limite + "}"),
+            Json::parse(R"([[],"[[[[",""])"));
 }
 
 TEST_F(Despacho, NombresQueNoSonDeLosDieciocho) {

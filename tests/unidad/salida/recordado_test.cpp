@@ -56,6 +56,9 @@ TEST(Recordado, LecturaEstricta) {
       {"null", nada},
       {"", nada},
       {"{\"sitio\":\"centro\",\"al_fondo\":true,\"x\":\"\xff\"}", nada},  // not UTF-8
+      {"\xEF\xBB\xBF{\"sitio\":\"centro\",\"al_fondo\":true}", nada},  // a byte-order mark is not white space
+      {R"({"sitio":"centro","al_fondo":true,"\u001duplicado":"sitio"})", {Sitio::centro, true}},
+      {R"({"sitio":"centro","al_fondo":true,"\u001duplicado":0})", {Sitio::centro, true}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
