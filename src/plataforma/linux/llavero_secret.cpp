@@ -168,6 +168,10 @@ class Llamadas {
     g_main_context_push_thread_default(contexto_);
   }
   ~Llamadas() {
+    // What the calls left ready to run (completions of their own inner steps) runs now: a context
+    // dropped with them would drop their data unfreed.
+    while (g_main_context_iteration(contexto_, FALSE)) {
+    }
     g_main_context_pop_thread_default(contexto_);
     g_main_context_unref(contexto_);
   }
