@@ -122,12 +122,12 @@ TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
   dobles::HttpDoble http;
   AlmacenDeAtajos almacen{carpetas, llavero};
   Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
-  Tareas tareas{1, 1};
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, tareas, http, [](std::string_view, const JsonOrdenado&) {}};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
   auto r = configurar_atajos(s, {{"Ctrl+Alt+F8", "e", "Terminal"}, {"Control+Alt+F1", "e", "Consola"},
                                  {"Ctrl+Shift+F8", "e", "Otra"}, {"F8", "e", "Sola"}}, "", "");
-  EXPECT_EQ(r.puestos, (std::vector<std::string>{"Ctrl+Shift+F8", "F8"}));
-  EXPECT_EQ(r.fallidos,
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->puestos, (std::vector<std::string>{"Ctrl+Shift+F8", "F8"}));
+  EXPECT_EQ(r->fallidos,
             (std::vector<AtajoFallido>{
                 {"Ctrl+Alt+F8", "Unable to register hotkey: the X server keeps Control+Alt+F8 for itself (it switches to "
                                 "another virtual terminal)"},

@@ -89,8 +89,8 @@ TEST(Registro, UnLlaveroLentoNoRetieneElEstado) {
   soltar.set_value();
   EXPECT_TRUE(a_tiempo) << "the state waited for the credential store";
   EXPECT_EQ(leido.get().puestos, std::vector<std::string>{"F1"});
-  EXPECT_EQ(primera.get().puestos, std::vector<std::string>{"F1"});
-  EXPECT_EQ(segunda.get().puestos, std::vector<std::string>{"F2"});
+  EXPECT_EQ(primera.get()->puestos, std::vector<std::string>{"F1"});
+  EXPECT_EQ(segunda.get()->puestos, std::vector<std::string>{"F2"});
   EXPECT_EQ(b.almacen.cargar(), (Configuracion{{{"F2", "e", "Dos"}}, "dos", "https://b"}));
 }
 
