@@ -128,7 +128,14 @@ fi
 xlogo -geometry 200x100+50+50 2>/dev/null &
 pid_xlogo=$!
 trap 'kill $pid_xlogo 2>/dev/null' EXIT
-ventana=$(timeout 10 xdotool search --sync --onlyvisible --class xlogo | head -n 1)
+# Other tests' windows come and go on the same display, and xdotool gives up when one vanishes mid-search:
+# search again until the window shows or ten seconds pass.
+ventana=""
+for _ in $(seq 50); do
+  ventana=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n 1) || true
+  [[ -n $ventana ]] && break
+  sleep 0.2
+done
 estado() { xprop -id "$ventana" _NET_WM_STATE 2>/dev/null; }
 activa() { [[ $(xdotool getactivewindow 2>/dev/null) == "$ventana" ]]; }
 arriba() { [[ $(estado) == *_NET_WM_STATE_ABOVE* ]]; }
