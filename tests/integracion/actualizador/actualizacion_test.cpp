@@ -480,11 +480,58 @@ TEST_F(Actualizacion, UnaCarpetaDeSoloLecturaFallaYElProgramaSigue) {
     resultado = a.descargar_e_instalar({});
   }).join();
   fs::permissions(instalado_.parent_path(), fs::perms(0755));
-  ASSERT_FALSE(resultado);
-  EXPECT_EQ(resultado.error(), "could not install the update: " + instalado_.parent_path().string() +
-                                   ": Permission denied (os error 13)");
+  EXPECT_EQ(resultado, std::unexpected(std::string(linux_gtk::copia_del_sistema_texto)));
   EXPECT_EQ(correr(instalado_), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(instalado_.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A copy from the Debian package: the check still reports, installing is refused and writes nothing.
+TEST_F(Actualizacion, UnaCopiaDelGestorDePaquetesLaActualizaElSistema) {
+  const fs::path listas = instalado_.parent_path().parent_path() / (instalado_.parent_path().filename().string() + "-dpkg");
+  fs::create_directories(listas);
+  dobles::escribir_todo(listas / "brevantix.list", "/.\n/usr\n" + instalado_.string() + "\n/usr/lib/brevantix\n");
+  linux_gtk::InstaladorLinux instalador(instalado_, listas);
+  const Remitente pagina{"main", "https://127.0.0.1"};
+  dobles::ShellDoble shell;
+  ReinicioContado reinicio;
+  Actualizador a(ajustes(plantilla("arriba")), descargador_, instalador);
+  Tareas tareas(1, 1);
+  ComandosDeActualizacion comandos(a, reinicio, shell, tareas);
+  const auto comprobada = llamar(comandos, "updater.check", pagina);
+  ASSERT_TRUE(comprobada) << comprobada.error();
+  EXPECT_EQ((*comprobada)["version"], "0.7.0");
+  ASSERT_EQ(llamar(comandos, "updater.download", pagina), Respuesta(JsonOrdenado(nullptr)));
+  const Respuesta rechazo = std::unexpected(std::string(linux_gtk::copia_del_sistema_texto));
+  EXPECT_EQ(llamar(comandos, "updater.install", pagina), rechazo);
+  EXPECT_EQ(llamar(comandos, "updater.downloadAndInstall", pagina), rechazo);
+  EXPECT_EQ(correr(instalado_), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(instalado_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(CopiaDelSistema, DondeLaPoneElGestorDePaquetes) {
+  dobles::CarpetasDoble carpeta;
+  const fs::path listas = carpeta.raiz / "dpkg", propia = carpeta.raiz / "opt" / "brevantix";
+  fs::create_directories(listas);
+  fs::create_directories(propia.parent_path());
+  dobles::escribir_todo(listas / "otro.list", propia.string() + "\n");
+  struct Caso {
+    fs::path ejecutable;
+    std::string lista;  // brevantix.list, when not empty
+    bool del_sistema;
+  };
+  const std::vector<Caso> casos = {
+      {"/usr/bin/brevantix", "", true},
+      {"/usr/lib/brevantix/brevantix", "", true},
+      {"/usr/local/bin/brevantix", "", false},
+      {propia, "", false},                                           // another package's list says nothing
+      {propia, "/usr/bin/brevantix\n" + propia.string() + "\n", true},  // named in our package's list
+      {propia, propia.string() + "-viejo\n/opt\n", false},           // whole lines only
+  };
+  for (const auto& c : casos) {
+    fs::remove(listas / "brevantix.list");
+    if (!c.lista.empty()) dobles::escribir_todo(listas / "brevantix.list", c.lista);
+    EXPECT_EQ(linux_gtk::copia_del_sistema(c.ejecutable, listas), c.del_sistema) << c.ejecutable << " " << c.lista;
+  }
 }
 
 }  // namespace
