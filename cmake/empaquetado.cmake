@@ -48,12 +48,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The same homepage as the AppStream metadata.
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://panel.brevantix.app/")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvant's panel for TikTok Live
- Brevantix shows the Brevantix panel for TikTok Live streamers in a desktop
- window and gives it what a web page cannot do by itself: keyboard shortcuts
- that fire on-stream effects while the panel is hidden, a vertical output
- window for capture, the MVP table and live view windows, a saved sign-in in
- the system's credential store and reports saved into Downloads.")
+# CPack puts the summary above it as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brevantix shows the Brevantix panel for TikTok Live streamers in a desktop \
+window and gives it what a web page cannot do by itself: keyboard shortcuts that fire on-stream effects while \
+the panel is hidden, a vertical output window for capture, the MVP table and live view windows, a saved \
+sign-in in the system's credential store and reports saved into Downloads.")
 # The libraries the program and its helper link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

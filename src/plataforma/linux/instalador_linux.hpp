@@ -18,14 +18,13 @@ inline constexpr std::string_view copia_del_sistema_texto =
 class InstaladorLinux : public Instalador {
  public:
   // `ejecutable`: the path to replace, taken when the program started; a failure text when it is unknown.
-  // `listas_de_dpkg`: where dpkg keeps its file lists (see copia_del_sistema).
-  explicit InstaladorLinux(Resultado<std::filesystem::path> ejecutable,
-                           std::filesystem::path listas_de_dpkg = linux_gtk::listas_de_dpkg);
+  // `raiz`: the system's root (see copia_del_sistema).
+  explicit InstaladorLinux(Resultado<std::filesystem::path> ejecutable, std::filesystem::path raiz = "/");
   Hecho instalar(std::string_view actualizacion) override;
 
  private:
   Resultado<std::filesystem::path> ejecutable_;
-  std::filesystem::path listas_de_dpkg_;
+  std::filesystem::path raiz_;
 };
 
 }  // namespace brevantix::linux_gtk

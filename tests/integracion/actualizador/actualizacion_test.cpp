@@ -485,12 +485,13 @@ TEST_F(Actualizacion, UnaCarpetaDeSoloLecturaFallaYElProgramaSigue) {
   EXPECT_EQ(std::distance(fs::directory_iterator(instalado_.parent_path()), fs::directory_iterator()), 1);
 }
 
-// A copy from the Debian package: the check still reports, installing is refused and writes nothing.
+// A copy where the Debian package puts it: the check still reports, installing is refused and writes nothing.
 TEST_F(Actualizacion, UnaCopiaDelGestorDePaquetesLaActualizaElSistema) {
-  const fs::path listas = instalado_.parent_path().parent_path() / (instalado_.parent_path().filename().string() + "-dpkg");
-  fs::create_directories(listas);
-  dobles::escribir_todo(listas / "brevantix.list", "/.\n/usr\n" + instalado_.string() + "\n/usr/lib/brevantix\n");
-  linux_gtk::InstaladorLinux instalador(instalado_, listas);
+  const fs::path raiz = instalado_.parent_path() / "raiz", empaquetado = raiz / "usr" / "bin" / "brevantix";
+  fs::create_directories(empaquetado.parent_path());
+  fs::copy_file("/bin/false", empaquetado);
+  fs::permissions(empaquetado, fs::perms(0755));
+  linux_gtk::InstaladorLinux instalador(empaquetado, raiz);
   const Remitente pagina{"main", "https://127.0.0.1"};
   dobles::ShellDoble shell;
   ReinicioContado reinicio;
@@ -504,34 +505,29 @@ TEST_F(Actualizacion, UnaCopiaDelGestorDePaquetesLaActualizaElSistema) {
   const Respuesta rechazo = std::unexpected(std::string(linux_gtk::copia_del_sistema_texto));
   EXPECT_EQ(llamar(comandos, "updater.install", pagina), rechazo);
   EXPECT_EQ(llamar(comandos, "updater.downloadAndInstall", pagina), rechazo);
-  EXPECT_EQ(correr(instalado_), 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(instalado_.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(correr(empaquetado), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(empaquetado.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(CopiaDelSistema, DondeLaPoneElGestorDePaquetes) {
   dobles::CarpetasDoble carpeta;
-  const fs::path listas = carpeta.raiz / "dpkg", propia = carpeta.raiz / "opt" / "brevantix";
-  fs::create_directories(listas);
-  fs::create_directories(propia.parent_path());
-  dobles::escribir_todo(listas / "otro.list", propia.string() + "\n");
+  const fs::path& raiz = carpeta.raiz;
   struct Caso {
     fs::path ejecutable;
-    std::string lista;  // brevantix.list, when not empty
     bool del_sistema;
   };
   const std::vector<Caso> casos = {
-      {"/usr/bin/brevantix", "", true},
-      {"/usr/lib/brevantix/brevantix", "", true},
-      {"/usr/local/bin/brevantix", "", false},
-      {propia, "", false},                                           // another package's list says nothing
-      {propia, "/usr/bin/brevantix\n" + propia.string() + "\n", true},  // named in our package's list
-      {propia, propia.string() + "-viejo\n/opt\n", false},           // whole lines only
+      {raiz / "usr" / "bin" / "brevantix", true},
+      {raiz / "usr" / "lib" / "brevantix" / "brevantix", true},
+      {raiz / "usr" / "local" / "bin" / "brevantix", false},
+      {raiz / "usrx" / "bin" / "brevantix", false},  // a folder whose name only begins with usr
+      {raiz / "opt" / "brevantix", false},
   };
   for (const auto& c : casos) {
-    fs::remove(listas / "brevantix.list");
-    if (!c.lista.empty()) dobles::escribir_todo(listas / "brevantix.list", c.lista);
-    EXPECT_EQ(linux_gtk::copia_del_sistema(c.ejecutable, listas), c.del_sistema) << c.ejecutable << " " << c.lista;
+    fs::create_directories(c.ejecutable.parent_path());
+    EXPECT_EQ(linux_gtk::copia_del_sistema(c.ejecutable, raiz), c.del_sistema) << c.ejecutable;
   }
+  EXPECT_TRUE(linux_gtk::copia_del_sistema("/usr/bin/brevantix"));
 }
 
 }  // namespace
