@@ -26,12 +26,15 @@ endforeach()
 install(FILES "${empaquetado}/${brevantix_id}.desktop" DESTINATION share/applications)
 install(FILES "${empaquetado}/${brevantix_id}.metainfo.xml" DESTINATION share/metainfo)
 
-# Debian wants the changelog compressed at the highest level and without a time stamp.
-set(changelog_gz "${CMAKE_BINARY_DIR}/empaquetado/changelog.gz")
+# Debian wants the changelog and the manual page compressed at the highest level, without a time stamp.
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/empaquetado")
-execute_process(COMMAND gzip -9nc "${empaquetado}/changelog" OUTPUT_FILE "${changelog_gz}" COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${empaquetado}/changelog")
-install(FILES "${empaquetado}/copyright" "${changelog_gz}" DESTINATION share/doc/brevantix)
+foreach(archivo IN ITEMS changelog brevantix.1)
+  execute_process(COMMAND gzip -9nc "${empaquetado}/${archivo}" OUTPUT_FILE "${CMAKE_BINARY_DIR}/empaquetado/${archivo}.gz"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${empaquetado}/${archivo}")
+endforeach()
+install(FILES "${empaquetado}/copyright" "${CMAKE_BINARY_DIR}/empaquetado/changelog.gz" DESTINATION share/doc/brevantix)
+install(FILES "${CMAKE_BINARY_DIR}/empaquetado/brevantix.1.gz" DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brevantix)
@@ -48,11 +51,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The same homepage as the AppStream metadata.
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://panel.brevantix.app/")
-# CPack puts the summary above it as the first line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brevantix shows the Brevantix panel for TikTok Live streamers in a desktop \
-window and gives it what a web page cannot do by itself: keyboard shortcuts that fire on-stream effects while \
-the panel is hidden, a vertical output window for capture, the MVP table and live view windows, a saved \
-sign-in in the system's credential store and reports saved into Downloads.")
+# CPack puts the summary above it as the first line, and indents each line.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Brevantix shows the Brevantix panel for TikTok Live streamers in a desktop"
+  "window and gives it what a web page cannot do by itself: keyboard shortcuts"
+  "that fire on-stream effects while the panel is hidden, a vertical output"
+  "window for capture, the MVP table and live view windows, a saved sign-in in"
+  "the system's credential store and reports saved into Downloads.")
 # The libraries the program and its helper link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
