@@ -117,6 +117,12 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   return std::make_unique<HijoLinux>(pid, tubo[0]);
 }
 
+Resultado<OrdenDelEquipo> ProcesosLinux::orden_del_equipo() {
+  auto programa = programa_propio("brevantix-equipo");
+  if (!programa) return fallo(programa.error());
+  return OrdenDelEquipo{std::move(*programa), {}};
+}
+
 Resultado<std::filesystem::path> ProcesosLinux::programa_propio(std::string_view nombre) {
   auto propio = ruta_del_ejecutable();
   if (!propio) return fallo(propio.error());

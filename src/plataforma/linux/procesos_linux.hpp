@@ -11,8 +11,10 @@ class ProcesosLinux final : public Procesos {
   // A bare name is looked up on PATH; a path is used as it is.
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                  std::span<const std::string> argumentos) override;
+  // brevantix-equipo, with no arguments.
+  Resultado<OrdenDelEquipo> orden_del_equipo() override;
   // Found from the running executable's path (/proc/self/exe): see ruta_del_ayudante.
-  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override;
+  static Resultado<std::filesystem::path> programa_propio(std::string_view nombre);
 };
 
 }  // namespace brevantix::linux_gtk

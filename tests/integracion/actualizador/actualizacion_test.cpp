@@ -37,7 +37,10 @@ int correr(const fs::path& programa) {
 
 struct ReinicioContado : Reinicio {
   int pedidos = 0;
+  std::string al_reiniciar = "not restarted in this test";
   void pedir() override { ++pedidos; }
+  bool pedido() const override { return pedidos > 0; }
+  std::string reiniciar() const override { return al_reiniciar; }
 };
 
 class Actualizacion : public ::testing::Test {
