@@ -1,9 +1,8 @@
 #include "main/argumentos.hpp"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "plataforma/json_estricto.hpp"
 
@@ -81,67 +80,101 @@ Resultado<Argumentos> extraer_de_documento(const Comando& c, std::string_view te
   return valores;
 }
 
-// ---- requests with a byte array: simdjson on-demand, no document ----
+// ---- byte arrays: read as they stream past, never held as a document ----
 
-namespace sj = simdjson::ondemand;
+// Reads the member `clave` of the top-level object as a byte array, stopping at its first fault. Values are
+// described from their own text, so a failure quotes a number as the page wrote it ("1e2").
+class LectorDeBytes final : public nlohmann::json_sax<Json> {
+ public:
+  explicit LectorDeBytes(std::string_view clave) : clave_(clave) {}
 
-std::string describir_simd(sj::value& v) {
-  sj::json_type tipo;
-  if (v.type().get(tipo) != simdjson::SUCCESS) return "value";
-  switch (tipo) {
-    case sj::json_type::array:
-      return "sequence";
-    case sj::json_type::object:
-      return "map";
-    case sj::json_type::null:
-      return "null";
-    default:
-      break;
+  bool encontrada() const { return encontrada_; }
+  Resultado<std::vector<std::uint8_t>> resultado() && {
+    if (fallo_) return fallo(*fallo_);
+    return std::move(bytes_);
   }
-  std::string_view crudo = v.raw_json_token();
-  while (!crudo.empty() && (crudo.back() == ' ' || crudo.back() == '\n' || crudo.back() == '\r' || crudo.back() == '\t')) {
-    crudo.remove_suffix(1);
-  }
-  if (tipo == sj::json_type::boolean) return "boolean `" + std::string(crudo) + "`";
-  if (tipo == sj::json_type::string) return "string " + std::string(crudo);
-  const bool entero = crudo.find_first_of(".eE") == std::string_view::npos;
-  return (entero ? "integer `" : "floating point `") + std::string(crudo) + "`";
-}
 
-Resultado<ValorDeArgumento> leer_valor_simd(TipoDeArgumento tipo, sj::value& v) {
-  switch (tipo) {
-    case TipoDeArgumento::texto: {
-      std::string_view s;
-      if (v.get_string().get(s) != simdjson::SUCCESS) return fallo("invalid type: " + describir_simd(v) + ", expected a string");
-      return std::string(s);
+  bool null() override { return escalar("null"); }
+  bool boolean(bool b) override { return escalar(std::string("boolean `") + (b ? "true" : "false") + "`"); }
+  bool number_integer(number_integer_t n) override { return entero(std::to_string(n), false); }
+  bool number_unsigned(number_unsigned_t n) override {
+    if (dentro_ && profundidad_ == nivel_ + 1 && n <= 255) {
+      bytes_.push_back(static_cast<std::uint8_t>(n));
+      return true;
     }
-    case TipoDeArgumento::bytes: {
-      sj::array arreglo;
-      if (v.get_array().get(arreglo) != simdjson::SUCCESS) {
-        return fallo("invalid type: " + describir_simd(v) + ", expected a sequence");
-      }
-      std::vector<std::uint8_t> bytes;
-      for (auto elemento : arreglo) {
-        sj::value e;
-        if (elemento.get(e) != simdjson::SUCCESS) return fallo("invalid JSON in byte array");
-        std::uint64_t n = 0;
-        sj::json_type t;
-        const bool numero = e.type().get(t) == simdjson::SUCCESS && t == sj::json_type::number;
-        if (numero && e.get_uint64().get(n) == simdjson::SUCCESS && n <= 255) {
-          bytes.push_back(static_cast<std::uint8_t>(n));
-          continue;
-        }
-        const std::string como = describir_simd(e);
-        if (numero && como.starts_with("integer")) return fallo("invalid value: " + como + ", expected u8");
-        return fallo("invalid type: " + como + ", expected u8");
-      }
-      return bytes;
-    }
-    default:
-      break;
+    return entero(std::to_string(n), false);
   }
-  return fallo("unsupported argument type");
-}
+  bool number_float(number_float_t, const string_t& crudo) override {
+    // Integers too large for 64 bits arrive here; they are still integers.
+    const bool es_entero = crudo.find_first_of(".eE") == std::string::npos;
+    return entero(crudo, !es_entero);
+  }
+  bool string(string_t& t) override { return escalar("string " + Json(t).dump(-1, ' ', false, Json::error_handler_t::replace)); }
+  bool binary(binary_t&) override { return escalar("value"); }
+  bool start_object(std::size_t) override { return abrir("map"); }
+  bool end_object() override { return cerrar(); }
+  bool start_array(std::size_t) override {
+    if (esperando_valor()) {
+      // The member's own array: its elements are the bytes.
+      dentro_ = true;
+      encontrada_ = true;
+      nivel_ = profundidad_;
+      ++profundidad_;
+      return true;
+    }
+    return abrir("sequence");
+  }
+  bool end_array() override { return cerrar(); }
+  bool key(string_t& k) override {
+    if (profundidad_ == 1 && !encontrada_) es_la_clave_ = k == clave_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    // Text that is not JSON: what was read stands; a member never reached is missing.
+    return false;
+  }
+
+ private:
+  bool esperando_valor() const { return profundidad_ == 1 && es_la_clave_ && !encontrada_; }
+
+  // A value that is not a byte: the member itself is not a sequence, or an element is not a u8.
+  bool describir_fallo(const std::string& como, bool valor_invalido) {
+    if (esperando_valor()) {
+      encontrada_ = true;
+      fallo_ = "invalid type: " + como + ", expected a sequence";
+      return false;
+    }
+    if (dentro_ && profundidad_ == nivel_ + 1) {
+      fallo_ = (valor_invalido ? "invalid value: " : "invalid type: ") + como + ", expected u8";
+      return false;
+    }
+    return true;
+  }
+  bool escalar(const std::string& como) { return describir_fallo(como, false); }
+  bool entero(const std::string& texto, bool flotante) {
+    if (flotante) return describir_fallo("floating point `" + texto + "`", false);
+    return describir_fallo("integer `" + texto + "`", true);
+  }
+  bool abrir(const std::string& como) {
+    if (!describir_fallo(como, false)) return false;
+    ++profundidad_;
+    return true;
+  }
+  bool cerrar() {
+    --profundidad_;
+    // The member's array has ended: nothing after it matters.
+    return !(dentro_ && profundidad_ == nivel_);
+  }
+
+  std::string clave_;
+  std::size_t profundidad_ = 0;
+  std::size_t nivel_ = 0;
+  bool es_la_clave_ = false;
+  bool encontrada_ = false;
+  bool dentro_ = false;
+  std::vector<std::uint8_t> bytes_;
+  std::optional<std::string> fallo_;
+};
 
 Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
   for (auto& a : adjuntos) {
@@ -150,26 +183,31 @@ Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
   return nullptr;
 }
 
-Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
-  sj::parser lector;
-  simdjson::padded_string copia(texto);
+Resultado<Argumentos> extraer_con_bytes(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
+  // The other members come from the document, where a byte array is only skipped over.
+  auto documento = analizar_json(texto);
+  if (!documento || !documento->valor().is_object()) documento = analizar_json("{}");
+  const Json& objeto = documento->valor();
   Argumentos valores;
   for (const auto& a : c.argumentos) {
-    if (Adjunto* adjunto = a.tipo == TipoDeArgumento::bytes ? adjunto_de(adjuntos, a.clave) : nullptr) {
+    if (a.tipo != TipoDeArgumento::bytes) {
+      auto it = objeto.find(std::string(a.clave));
+      if (it == objeto.end()) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
+      auto valor = leer_valor(*documento, a.tipo, *it);
+      if (!valor) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, valor.error()));
+      valores.push_back(std::move(*valor));
+      continue;
+    }
+    if (Adjunto* adjunto = adjunto_de(adjuntos, a.clave)) {
       valores.push_back(std::move(adjunto->bytes));
       continue;
     }
-    // Each key is looked up from the start, so the order of members in the request does not matter.
-    sj::document documento;
-    sj::object objeto;
-    sj::value valor;
-    if (lector.iterate(copia).get(documento) != simdjson::SUCCESS || documento.get_object().get(objeto) != simdjson::SUCCESS ||
-        objeto.find_field_unordered(a.clave).get(valor) != simdjson::SUCCESS) {
-      return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
-    }
-    auto leido = leer_valor_simd(a.tipo, valor);
-    if (!leido) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, leido.error()));
-    valores.push_back(std::move(*leido));
+    LectorDeBytes lector(a.clave);
+    (void)Json::sax_parse(texto, &lector, nlohmann::detail::input_format_t::json, true, true);
+    if (!lector.encontrada()) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
+    auto bytes = std::move(lector).resultado();
+    if (!bytes) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, bytes.error()));
+    valores.push_back(std::move(*bytes));
   }
   return valores;
 }
@@ -203,7 +241,7 @@ Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_vie
   });
   if (!todos_en_su_sitio) return extraer_argumentos(comando, con_adjuntos_en_linea(objeto_json, adjuntos));
   for (const auto& a : comando.argumentos) {
-    if (a.tipo == TipoDeArgumento::bytes) return extraer_en_flujo(comando, objeto_json, adjuntos);
+    if (a.tipo == TipoDeArgumento::bytes) return extraer_con_bytes(comando, objeto_json, adjuntos);
   }
   return extraer_de_documento(comando, objeto_json);
 }

@@ -13,7 +13,7 @@ set(estandar
   spanstream sstream stack stacktrace stdexcept stop_token streambuf string string_view syncstream system_error
   thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector version)
 # Portable libraries, the same on every system.
-set(bibliotecas gcrypt.h gpg-error.h zlib.h simdjson.h asio.hpp)
+set(bibliotecas gcrypt.h gpg-error.h zlib.h asio.hpp)
 set(prefijos "nlohmann/" "asio/")
 
 file(GLOB_RECURSE fuentes "${raiz}/src/*.cpp" "${raiz}/src/*.hpp" "${raiz}/config/*.cpp" "${raiz}/config/*.hpp"
