@@ -75,7 +75,9 @@ TEST(EquipoReal, InformeDeEstaMaquina) {
   EXPECT_FALSE(d.sistema.empty());
   std::ifstream cpuinfo("/proc/cpuinfo");
   const std::string texto{std::istreambuf_iterator<char>(cpuinfo), {}};
-  if (texto.find("model name") != std::string::npos) EXPECT_FALSE(d.procesador.empty());
+  if (texto.find("model name") != std::string::npos) {
+    EXPECT_FALSE(d.procesador.empty());
+  }
 }
 
 // Beside the program in the build tree, under <prefix>/lib/brevantix once installed; never on PATH.
