@@ -29,6 +29,7 @@ linux_gtk::AjustesDelShell ajustes_del_shell(linux_gtk::CarpetasXdg& carpetas) {
   linux_gtk::AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
+  a.id_de_la_app = std::string(config::identificador);
   a.esquema_propio = std::string(config::esquema_propio);
   a.pagina_de_carga = [] { return config::pagina_de_carga(); };
   a.politica_de_contenido = config::politica_de_contenido();

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "plataforma/linux/ejecutable_propio.hpp"
+
 extern char** environ;
 
 namespace brevantix::linux_gtk {
@@ -122,10 +124,9 @@ Resultado<OrdenDelEquipo> ProcesosLinux::orden_del_equipo() {
 }
 
 Resultado<std::filesystem::path> ProcesosLinux::programa_propio(std::string_view nombre) {
-  std::error_code e;
-  const auto propio = std::filesystem::read_symlink("/proc/self/exe", e);
-  if (e) return fallo("cannot find the program's executable: " + e.message());
-  return propio.parent_path() / nombre;
+  auto propio = ruta_del_ejecutable();
+  if (!propio) return fallo(propio.error());
+  return ruta_del_ayudante(*propio, nombre);
 }
 
 }  // namespace brevantix::linux_gtk

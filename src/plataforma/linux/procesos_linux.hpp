@@ -13,7 +13,7 @@ class ProcesosLinux final : public Procesos {
                                                  std::span<const std::string> argumentos) override;
   // brevantix-equipo, with no arguments.
   Resultado<OrdenDelEquipo> orden_del_equipo() override;
-  // In the directory of the running executable (/proc/self/exe).
+  // Found from the running executable's path (/proc/self/exe): see ruta_del_ayudante.
   static Resultado<std::filesystem::path> programa_propio(std::string_view nombre);
 };
 

@@ -5,6 +5,7 @@
 #include "plataforma/barrera.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
+#include "plataforma/linux/icono_de_ventana.hpp"
 #include "plataforma/linux/monitores_gtk.hpp"
 #include "plataforma/linux/politica_de_navegacion.hpp"
 
@@ -36,6 +37,7 @@ Hecho ShellGtk::iniciar() {
   auto contexto = crear_contexto_web(ajustes_);
   if (!contexto) return fallo(contexto.error());
   contexto_ = *contexto;
+  poner_identidad_de_las_ventanas(ajustes_.id_de_la_app);
   return {};
 }
 
