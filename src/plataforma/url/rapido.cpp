@@ -4,6 +4,7 @@
 // reads every address; both give the same result where this one answers.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "plataforma/url/analizador.hpp"
@@ -19,7 +20,6 @@ enum Clase : std::uint8_t {
   de_ruta = 2,
   de_consulta = 4,
   de_fragmento = 8,
-  mayuscula = 16,
 };
 
 constexpr std::array<std::uint8_t, 256> clases = [] {
@@ -27,7 +27,6 @@ constexpr std::array<std::uint8_t, 256> clases = [] {
   for (int c = 0x21; c <= 0x7E; ++c) {
     std::uint8_t m = 0;
     if (es_alfa(c) || es_digito(c) || c == '-' || c == '.' || c == '_') m |= de_host;
-    if (c >= 'A' && c <= 'Z') m |= mayuscula;
     if (!conjuntos::ruta[c] && c != '\\' && c != '/' && c != '?' && c != '#') m |= de_ruta;
     if (!conjuntos::consulta_especial[c] && c != '#') m |= de_consulta;
     if (!conjuntos::fragmento[c]) m |= de_fragmento;
@@ -61,16 +60,13 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     if (e.nombre == std::string_view(esquema, p)) especial = &e;
   }
   if (especial == nullptr) return false;
+  const auto fin_esquema = static_cast<std::uint32_t>(p);
   p += 3;
 
   // The host: letters, digits, "-", "." and "_", not ending in a number (which would make it an IPv4
   // address), followed by an optional port.
   const std::size_t inicio_host = p;
-  std::uint8_t vistas = 0;
-  for (; p < n; ++p) {
-    const std::uint8_t m = clases[static_cast<unsigned char>(in[p])];
-    if (!(m & de_host)) break;
-    vistas |= m;
+  for (; p < n && es(in[p], de_host); ++p) {
   }
   const std::size_t fin_host = p;
   if (fin_host == inicio_host) return false;
@@ -81,60 +77,66 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     while (inicio_etiqueta > inicio_host && in[inicio_etiqueta - 1] != '.') --inicio_etiqueta;
     if (inicio_etiqueta == fin_etiqueta || es_digito(in[inicio_etiqueta])) return false;
   }
-  std::optional<std::uint16_t> puerto;
+  std::uint32_t puerto = 0;
+  bool con_puerto = false;
   if (p < n && in[p] == ':') {
     ++p;
-    std::uint32_t valor = 0;
     const std::size_t inicio = p;
-    while (p < n && es_digito(in[p]) && p - inicio < 5) valor = valor * 10 + static_cast<std::uint32_t>(in[p++] - '0');
-    if (valor > 65535) return false;
-    if (p > inicio && valor != especial->puerto) puerto = static_cast<std::uint16_t>(valor);
+    while (p < n && es_digito(in[p]) && p - inicio < 5) puerto = puerto * 10 + static_cast<std::uint32_t>(in[p++] - '0');
+    if (puerto > 65535) return false;
+    con_puerto = p > inicio && puerto != especial->puerto;
   }
   if (p < n && in[p] != '/' && in[p] != '?' && in[p] != '#') return false;
 
-  // The path, one segment at a time; "." and ".." in any spelling go to the state machine.
-  url.segmentos_.clear();
-  url.segmentos_.reserve(4);
+  // Path, query and fragment are checked here and copied as they are; "." and ".." in any spelling go to
+  // the state machine.
+  const std::size_t inicio_ruta = p;
   if (p < n && in[p] == '/') {
     do {
       ++p;
       const std::size_t inicio = p;
       while (p < n && es(in[p], de_ruta)) ++p;
       if (p < n && in[p] != '/' && in[p] != '?' && in[p] != '#') return false;
-      const std::string_view segmento = in.substr(inicio, p - inicio);
-      if (!segmento.empty() && segmento.size() <= 6 && (segmento[0] == '.' || segmento[0] == '%')) return false;
-      url.segmentos_.emplace_back(segmento);
+      const std::size_t largo = p - inicio;
+      if (largo != 0 && largo <= 6 && (in[inicio] == '.' || in[inicio] == '%')) return false;
     } while (p < n && in[p] == '/');
-  } else {
-    url.segmentos_.emplace_back();
   }
-
-  std::optional<std::string_view> consulta;
+  const std::size_t inicio_consulta = p;
   if (p < n && in[p] == '?') {
-    const std::size_t inicio = ++p;
+    ++p;
     while (p < n && es(in[p], de_consulta)) ++p;
     if (p < n && in[p] != '#') return false;
-    consulta = in.substr(inicio, p - inicio);
   }
-  std::optional<std::string_view> fragmento;
+  const std::size_t inicio_fragmento = p;
   if (p < n && in[p] == '#') {
-    const std::size_t inicio = ++p;
+    ++p;
     while (p < n && es(in[p], de_fragmento)) ++p;
     if (p < n) return false;
-    fragmento = in.substr(inicio, p - inicio);
   }
 
-  url.esquema_.assign(especial->nombre);
-  url.usuario_.clear();
-  url.contrasena_.clear();
-  url.host_.emplace(in.substr(inicio_host, fin_host - inicio_host));
-  if (vistas & mayuscula) {
-    for (char& c : *url.host_) c = minuscula(c);
+  std::string& href = url.href_;
+  href.clear();
+  href.reserve(n + 1);
+  href.append(especial->nombre);
+  href += "://";
+  for (std::size_t i = inicio_host; i < fin_host; ++i) href += minuscula(in[i]);
+  url.fin_esquema_ = fin_esquema;
+  url.fin_usuario_ = url.inicio_host_ = fin_esquema + 3;
+  url.fin_host_ = static_cast<std::uint32_t>(href.size());
+  if (con_puerto) {
+    char cifras[5];
+    const auto fin_cifras = std::to_chars(cifras, cifras + sizeof cifras, puerto).ptr;
+    href += ':';
+    href.append(cifras, fin_cifras);
   }
-  url.puerto_ = puerto;
-  url.ruta_opaca_.reset();
-  url.consulta_ = consulta;
-  url.fragmento_ = fragmento;
+  url.inicio_ruta_ = static_cast<std::uint32_t>(href.size());
+  if (inicio_ruta == inicio_consulta) href += '/';
+  const auto desplazamiento = static_cast<std::uint32_t>(href.size() - inicio_ruta);
+  href.append(in.substr(inicio_ruta));
+  url.inicio_consulta_ = inicio_consulta < inicio_fragmento ? static_cast<std::uint32_t>(inicio_consulta) + desplazamiento : Url::ninguno;
+  url.inicio_fragmento_ = inicio_fragmento < n ? static_cast<std::uint32_t>(inicio_fragmento) + desplazamiento : Url::ninguno;
+  url.tiene_host_ = true;
+  url.ruta_opaca_ = false;
   return true;
 }
 
