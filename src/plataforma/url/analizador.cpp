@@ -313,7 +313,8 @@ bool Maquina::paso() {
           ++fin_esq;
         }
         if (fin_esq < in_.size() && in_[fin_esq] == ':') {
-          for (std::size_t i = aqui(); i < fin_esq; ++i) href_ += minuscula(in_[i]);
+          href_.append(in_.substr(aqui(), fin_esq - aqui()));
+          for (char* e = href_.data(); e != href_.data() + href_.size(); ++e) *e = minuscula(*e);
           url_.fin_esquema_ = largo();
           href_ += ':';
           fijar_esquema_escrito();
@@ -511,11 +512,13 @@ bool Maquina::paso() {
         }
       } else {
         // The whole run up to the next segment end at once.
-        for (;; ++p_) {
-          codificar_en(href_, static_cast<unsigned char>(in_[aqui()]), conjuntos::ruta);
-          const int siguiente = p_ + 1 < n() ? static_cast<unsigned char>(in_[aqui() + 1]) : fin;
-          if (siguiente == fin || barra(siguiente) || (!forzado_ && (siguiente == '?' || siguiente == '#'))) break;
+        std::size_t hasta = aqui() + 1;
+        for (; hasta < in_.size(); ++hasta) {
+          const char s = in_[hasta];
+          if (barra(static_cast<unsigned char>(s)) || (!forzado_ && (s == '?' || s == '#'))) break;
         }
+        codificar_en(href_, in_.substr(aqui(), hasta - aqui()), conjuntos::ruta);
+        p_ = static_cast<std::ptrdiff_t>(hasta) - 1;
       }
       return true;
 
@@ -556,7 +559,21 @@ bool Maquina::paso() {
   return true;
 }
 
+namespace {
+
+// Whether `entrada` holds anything but printable ASCII: only then can it need the UTF-8 clean-up, trimming
+// or tab and newline removal. One branch-free pass the compiler vectorises.
+bool necesita_limpieza(std::string_view entrada) {
+  bool fuera = false;
+  for (char c : entrada) fuera |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x21) >= 0x5E;
+  return fuera;
+}
+
+}  // namespace
+
 bool Analizador::analizar(std::string_view entrada, const Url* base, Url& url, std::optional<Estado> forzado) {
+  if (!forzado) url.href_.reserve(entrada.size() + 8);
+  if (!necesita_limpieza(entrada)) return Maquina(entrada, base, url, forzado).correr();
   std::string limpia;
   if (!es_utf8_valido(entrada)) {
     limpia = utf8_con_reemplazo(entrada);
@@ -566,7 +583,9 @@ bool Analizador::analizar(std::string_view entrada, const Url* base, Url& url, s
     while (!entrada.empty() && es_c0_o_espacio(entrada.front())) entrada.remove_prefix(1);
     while (!entrada.empty() && es_c0_o_espacio(entrada.back())) entrada.remove_suffix(1);
   }
-  if (entrada.find_first_of("\t\n\r") != std::string_view::npos) {
+  bool con_saltos = false;
+  for (char c : entrada) con_saltos |= (c == '\t') | (c == '\n') | (c == '\r');
+  if (con_saltos) {
     std::string sin_saltos;
     sin_saltos.reserve(entrada.size());
     for (char c : entrada) {
@@ -575,7 +594,6 @@ bool Analizador::analizar(std::string_view entrada, const Url* base, Url& url, s
     limpia = std::move(sin_saltos);
     entrada = limpia;
   }
-  if (!forzado) url.href_.reserve(entrada.size() + 8);
   return Maquina(entrada, base, url, forzado).correr();
 }
 

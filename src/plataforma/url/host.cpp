@@ -239,9 +239,10 @@ bool analizar_host_opaco(std::string& salida, std::string_view entrada) {
 // An ASCII domain is only lower-cased; it is written straight into `salida` and checked there.
 bool dominio_ascii(std::string& salida, std::string_view entrada) {
   const std::size_t inicio = salida.size();
-  for (char c : entrada) {
-    if (prohibido_en_dominio(static_cast<unsigned char>(c))) return false;
-    salida += minuscula(c);
+  salida += entrada;
+  for (char* c = salida.data() + inicio; c != salida.data() + salida.size(); ++c) {
+    if (prohibido_en_dominio(static_cast<unsigned char>(*c))) return false;
+    *c = minuscula(*c);
   }
   const std::string_view escrito = std::string_view(salida).substr(inicio);
   if (!termina_en_numero(escrito)) return true;

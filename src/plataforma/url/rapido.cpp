@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "plataforma/url/analizador.hpp"
 #include "plataforma/url/porcentaje.hpp"
@@ -114,27 +115,38 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     if (p < n) return false;
   }
 
-  std::string& href = url.href_;
-  href.clear();
-  href.reserve(n + 1);
-  href.append(especial->nombre);
-  href += "://";
-  for (std::size_t i = inicio_host; i < fin_host; ++i) href += minuscula(in[i]);
+  // Written in one go: scheme, "://", the host lower-cased, the port when not the default, "/" for an
+  // empty path, and the rest as it came.
+  char cifras[5];
+  const std::size_t largo_puerto = con_puerto ? static_cast<std::size_t>(std::to_chars(cifras, cifras + sizeof cifras, puerto).ptr - cifras) : 0;
+  const std::size_t largo_host = fin_host - inicio_host;
+  const std::uint32_t fin_host_escrito = fin_esquema + 3 + static_cast<std::uint32_t>(largo_host);
+  const std::uint32_t inicio_ruta_escrita = fin_host_escrito + static_cast<std::uint32_t>(con_puerto ? 1 + largo_puerto : 0);
+  const std::size_t barra = inicio_ruta == inicio_consulta ? 1 : 0;
+  // Where the character at `i` of the input, from the path on, lands in the output.
+  const auto escrito = [&](std::size_t i) { return static_cast<std::uint32_t>(inicio_ruta_escrita + barra + (i - inicio_ruta)); };
+  // Sized first, then filled through a pointer (libstdc++ 12's resize_and_overwrite sets the wrong size).
+  url.href_.resize(escrito(n));
+  {
+    char* o = url.href_.data();
+    for (char c : especial->nombre) *o++ = c;
+    *o++ = ':';
+    *o++ = '/';
+    *o++ = '/';
+    for (std::size_t i = inicio_host; i < fin_host; ++i) *o++ = minuscula(in[i]);
+    if (con_puerto) {
+      *o++ = ':';
+      for (std::size_t i = 0; i < largo_puerto; ++i) *o++ = cifras[i];
+    }
+    if (barra) *o++ = '/';
+    std::memcpy(o, in.data() + inicio_ruta, n - inicio_ruta);
+  }
   url.fin_esquema_ = fin_esquema;
   url.fin_usuario_ = url.inicio_host_ = fin_esquema + 3;
-  url.fin_host_ = static_cast<std::uint32_t>(href.size());
-  if (con_puerto) {
-    char cifras[5];
-    const auto fin_cifras = std::to_chars(cifras, cifras + sizeof cifras, puerto).ptr;
-    href += ':';
-    href.append(cifras, fin_cifras);
-  }
-  url.inicio_ruta_ = static_cast<std::uint32_t>(href.size());
-  if (inicio_ruta == inicio_consulta) href += '/';
-  const auto desplazamiento = static_cast<std::uint32_t>(href.size() - inicio_ruta);
-  href.append(in.substr(inicio_ruta));
-  url.inicio_consulta_ = inicio_consulta < inicio_fragmento ? static_cast<std::uint32_t>(inicio_consulta) + desplazamiento : Url::ninguno;
-  url.inicio_fragmento_ = inicio_fragmento < n ? static_cast<std::uint32_t>(inicio_fragmento) + desplazamiento : Url::ninguno;
+  url.fin_host_ = fin_host_escrito;
+  url.inicio_ruta_ = inicio_ruta_escrita;
+  url.inicio_consulta_ = inicio_consulta < inicio_fragmento ? escrito(inicio_consulta) : Url::ninguno;
+  url.inicio_fragmento_ = inicio_fragmento < n ? escrito(inicio_fragmento) : Url::ninguno;
   url.tiene_host_ = true;
   url.ruta_opaca_ = false;
   return true;
