@@ -1,7 +1,7 @@
 // Arbitrary bytes through the URL parser. Whatever parses must serialise to text that parses back to the
-// same serialisation, its components put back together must give that text, and wherever the quick reader of common addresses answers, the state machine must give
-// the same URL. The first byte picks a base URL and a component setter, so relative references and the
-// setters are explored too; the rest is the input.
+// same serialisation, its components put back together must give that text, and wherever the quick reader
+// of common addresses answers, the state machine must give the same URL. The first byte picks a base URL and
+// a component setter, so relative references and the setters are explored too; the rest is the input.
 
 #include <cstdint>
 #include <cstdio>
