@@ -1,13 +1,14 @@
 // Arbitrary bytes through the URL parser. Whatever parses must serialise to text that parses back to the
-// same serialisation, and wherever the quick reader of common addresses answers, the state machine must give
-// the same URL. The first byte picks a base URL and a component setter, so relative references and the
-// setters are explored too; the rest is the input.
+// same serialisation, its components put back together must give that text, and wherever the quick reader
+// of common addresses answers, the state machine must give the same URL. The first byte picks a base URL and
+// a component setter, so relative references and the setters are explored too; the rest is the input.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "plataforma/url/analizador.hpp"
 #include "plataforma/url/url.hpp"
@@ -31,7 +32,47 @@ const Url* base(unsigned cual) {
   return cual == 0 ? nullptr : &bases[cual - 1];
 }
 
+// The components are views into the serialisation: put back together they must give it whole.
+void comprobar_componentes(const Url& url) {
+  const std::string& href = url.href();
+  std::string armada(url.protocolo());
+  const bool con_host = std::string_view(href).substr(armada.size()).starts_with("//");
+  if (con_host) {
+    armada += "//";
+    armada += url.usuario();
+    if (!url.contrasena().empty()) {
+      armada += ':';
+      armada += url.contrasena();
+    }
+    if (!url.usuario().empty() || !url.contrasena().empty()) armada += '@';
+    std::string host(url.nombre_de_host());
+    if (!url.puerto().empty()) {
+      host += ':';
+      host += url.puerto();
+    }
+    if (host != url.host()) fallar("host and port do not make the host", host, url.host());
+    armada += host;
+  } else if (!url.nombre_de_host().empty() || !url.puerto().empty() || !url.usuario().empty()) {
+    fallar("host-less URL with host parts", href, url.nombre_de_host());
+  } else if (url.ruta().starts_with("//")) {
+    armada += "/.";
+  }
+  armada += url.ruta();
+  if (!href.starts_with(armada)) fallar("components do not make the serialisation", href, armada);
+  std::string_view resto = std::string_view(href).substr(armada.size());
+  for (auto [marca, parte] : {std::pair{'?', url.consulta()}, std::pair{'#', url.fragmento()}}) {
+    if (!parte.empty()) {
+      if (!resto.starts_with(parte)) fallar("query or fragment out of place", href, parte);
+      resto.remove_prefix(parte.size());
+    } else if (resto.starts_with(marca) && (resto.size() == 1 || (marca == '?' && resto[1] == '#'))) {
+      resto.remove_prefix(1);
+    }
+  }
+  if (!resto.empty()) fallar("serialisation longer than its components", href, resto);
+}
+
 void comprobar(const Url& url) {
+  comprobar_componentes(url);
   const std::string href = url.href();
   for (char c : href) {
     if (static_cast<unsigned char>(c) > 0x7F) fallar("non-ASCII serialisation", href, "");

@@ -10,7 +10,6 @@ namespace brevantix::url_detalle {
 
 enum class Estado {
   inicio_de_esquema,
-  esquema,
   sin_esquema,
   relativo_especial_o_autoridad,
   ruta_o_autoridad,
@@ -19,8 +18,6 @@ enum class Estado {
   barras_de_autoridad_especial,
   saltar_barras_de_autoridad,
   autoridad,
-  host,
-  puerto,
   archivo,
   barra_de_archivo,
   host_de_archivo,
@@ -34,8 +31,9 @@ enum class Estado {
 bool es_esquema_especial(std::string_view esquema);
 
 struct Analizador {
-  // Reads `entrada` into `url`. With `forzado`, only that component is read into an existing `url`
-  // (only the path-start, query and fragment states are used that way). False when it is no URL.
+  // Reads `entrada` into `url`. With `forzado`, only that component is read and appended to an existing
+  // `url` cut where the component starts (only the path-start, query and fragment states are used that
+  // way). False when it is no URL.
   static bool analizar(std::string_view entrada, const Url* base, Url& url, std::optional<Estado> forzado);
   // The common address without the state machine (rapido.cpp); false, with `url` in no particular state,
   // when `entrada` is not one it reads.

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <charconv>
+#include <optional>
+#include <string>
 
 #include "plataforma/url/idna.hpp"
 #include "plataforma/url/porcentaje.hpp"
@@ -55,17 +57,6 @@ std::optional<std::uint64_t> numero_ipv4(std::string_view parte) {
   return valor;
 }
 
-std::vector<std::string_view> partir_en_puntos(std::string_view texto) {
-  std::vector<std::string_view> partes;
-  std::size_t inicio = 0;
-  for (;;) {
-    const std::size_t punto = texto.find('.', inicio);
-    partes.push_back(texto.substr(inicio, punto == std::string_view::npos ? std::string_view::npos : punto - inicio));
-    if (punto == std::string_view::npos) return partes;
-    inicio = punto + 1;
-  }
-}
-
 // Whether the last label is a number, which makes the whole domain an IPv4 address (or a failure).
 bool termina_en_numero(std::string_view dominio) {
   // One trailing dot is ignored, unless it is all there is.
@@ -79,16 +70,20 @@ bool termina_en_numero(std::string_view dominio) {
 }
 
 std::optional<std::uint32_t> analizar_ipv4(std::string_view entrada) {
-  auto partes = partir_en_puntos(entrada);
-  if (partes.back().empty() && partes.size() > 1) partes.pop_back();
-  if (partes.size() > 4) return std::nullopt;
+  // One trailing dot is allowed.
+  if (entrada.size() > 1 && entrada.back() == '.') entrada.remove_suffix(1);
   std::array<std::uint64_t, 4> numeros{};
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    const auto n = numero_ipv4(partes[i]);
+  std::size_t cuantos = 0;
+  for (std::size_t inicio = 0;;) {
+    const std::size_t punto = entrada.find('.', inicio);
+    const std::string_view parte = entrada.substr(inicio, punto == std::string_view::npos ? std::string_view::npos : punto - inicio);
+    if (cuantos == 4) return std::nullopt;
+    const auto n = numero_ipv4(parte);
     if (!n) return std::nullopt;
-    numeros[i] = *n;
+    numeros[cuantos++] = *n;
+    if (punto == std::string_view::npos) break;
+    inicio = punto + 1;
   }
-  const std::size_t cuantos = partes.size();
   for (std::size_t i = 0; i + 1 < cuantos; ++i) {
     if (numeros[i] > 255) return std::nullopt;
   }
@@ -99,13 +94,13 @@ std::optional<std::uint32_t> analizar_ipv4(std::string_view entrada) {
   return static_cast<std::uint32_t>(ipv4);
 }
 
-std::string serializar_ipv4(std::uint32_t a) {
-  std::string s;
+void serializar_ipv4(std::string& s, std::uint32_t a) {
   for (int i = 3; i >= 0; --i) {
-    s += std::to_string((a >> (8 * i)) & 0xFF);
+    char cifras[3];
+    const auto fin = std::to_chars(cifras, cifras + 3, (a >> (8 * i)) & 0xFF).ptr;
+    s.append(cifras, fin);
     if (i != 0) s += '.';
   }
-  return s;
 }
 
 using Ipv6 = std::array<std::uint16_t, 8>;
@@ -198,7 +193,7 @@ std::optional<Ipv6> analizar_ipv6(std::string_view entrada) {
   return dir;
 }
 
-std::string serializar_ipv6(const Ipv6& dir) {
+void serializar_ipv6(std::string& s, const Ipv6& dir) {
   // The first longest run of two or more zero pieces is written as "::".
   std::optional<std::size_t> compresion;
   std::size_t mejor = 1;
@@ -211,7 +206,7 @@ std::string serializar_ipv6(const Ipv6& dir) {
     }
     i = j == i ? i + 1 : j;
   }
-  std::string s = "[";
+  s += '[';
   constexpr char hex[] = "0123456789abcdef";
   for (std::size_t i = 0; i < 8; ++i) {
     if (compresion && i == *compresion) {
@@ -231,48 +226,65 @@ std::string serializar_ipv6(const Ipv6& dir) {
     if (i != 7) s += ':';
   }
   s += ']';
-  return s;
 }
 
-std::optional<std::string> analizar_host_opaco(std::string_view entrada) {
+bool analizar_host_opaco(std::string& salida, std::string_view entrada) {
   for (char c : entrada) {
-    if (prohibido_en_host(static_cast<unsigned char>(c))) return std::nullopt;
+    if (prohibido_en_host(static_cast<unsigned char>(c))) return false;
   }
-  std::string salida;
   codificar_en(salida, entrada, conjuntos::control_c0);
-  return salida;
+  return true;
+}
+
+// An ASCII domain is only lower-cased; it is written straight into `salida` and checked there.
+bool dominio_ascii(std::string& salida, std::string_view entrada) {
+  const std::size_t inicio = salida.size();
+  salida += entrada;
+  for (char* c = salida.data() + inicio; c != salida.data() + salida.size(); ++c) {
+    if (prohibido_en_dominio(static_cast<unsigned char>(*c))) return false;
+    *c = minuscula(*c);
+  }
+  const std::string_view escrito = std::string_view(salida).substr(inicio);
+  if (!termina_en_numero(escrito)) return true;
+  const auto ipv4 = analizar_ipv4(escrito);
+  if (!ipv4) return false;
+  salida.resize(inicio);
+  serializar_ipv4(salida, *ipv4);
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::string> analizar_host(std::string_view entrada, bool opaco) {
+bool analizar_host(std::string& salida, std::string_view entrada, bool opaco) {
   if (!entrada.empty() && entrada.front() == '[') {
-    if (entrada.back() != ']' || entrada.size() < 2) return std::nullopt;
+    if (entrada.back() != ']' || entrada.size() < 2) return false;
     const auto dir = analizar_ipv6(entrada.substr(1, entrada.size() - 2));
-    if (!dir) return std::nullopt;
-    return serializar_ipv6(*dir);
+    if (!dir) return false;
+    serializar_ipv6(salida, *dir);
+    return true;
   }
-  if (opaco) return analizar_host_opaco(entrada);
+  if (opaco) return analizar_host_opaco(salida, entrada);
+  if (entrada.empty()) return false;
+
+  bool ascii = true;
+  bool con_porcentaje = false;
+  for (char c : entrada) {
+    ascii &= static_cast<unsigned char>(c) < 0x80;
+    con_porcentaje |= c == '%';
+  }
+  if (ascii && !con_porcentaje) return dominio_ascii(salida, entrada);
 
   // Percent-decoded bytes that are not UTF-8 would decode to U+FFFD, which no domain may hold.
   std::string decodificado;
   std::string_view dominio = entrada;
-  if (entrada.find('%') != std::string_view::npos) {
+  if (con_porcentaje) {
     decodificado = decodificar_porcentaje(entrada);
-    if (!es_utf8_valido(decodificado)) return std::nullopt;
+    if (!es_utf8_valido(decodificado)) return false;
     dominio = decodificado;
   }
-  auto ascii = dominio_a_ascii(dominio);
-  if (!ascii) return std::nullopt;
-  for (char c : *ascii) {
-    if (prohibido_en_dominio(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  if (termina_en_numero(*ascii)) {
-    const auto ipv4 = analizar_ipv4(*ascii);
-    if (!ipv4) return std::nullopt;
-    return serializar_ipv4(*ipv4);
-  }
-  return ascii;
+  const auto convertido = dominio_a_ascii(dominio);
+  if (!convertido) return false;
+  return dominio_ascii(salida, *convertido);
 }
 
 }  // namespace brevantix::url_detalle

@@ -44,8 +44,17 @@ inline void codificar_en(std::string& salida, unsigned char b, const ConjuntoDeP
   salida.push_back(hex[b & 0xF]);
 }
 
+// Runs that need no encoding are copied whole.
 inline void codificar_en(std::string& salida, std::string_view texto, const ConjuntoDePorcentaje& conjunto) {
-  for (char c : texto) codificar_en(salida, static_cast<unsigned char>(c), conjunto);
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t j = i;
+    while (j < texto.size() && !conjunto[static_cast<unsigned char>(texto[j])]) ++j;
+    salida.append(texto.data() + i, j - i);
+    if (j == texto.size()) return;
+    codificar_en(salida, static_cast<unsigned char>(texto[j]), conjunto);
+    i = j + 1;
+  }
 }
 
 // "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.

@@ -4,7 +4,9 @@
 // reads every address; both give the same result where this one answers.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "plataforma/url/analizador.hpp"
 #include "plataforma/url/porcentaje.hpp"
@@ -19,7 +21,6 @@ enum Clase : std::uint8_t {
   de_ruta = 2,
   de_consulta = 4,
   de_fragmento = 8,
-  mayuscula = 16,
 };
 
 constexpr std::array<std::uint8_t, 256> clases = [] {
@@ -27,7 +28,6 @@ constexpr std::array<std::uint8_t, 256> clases = [] {
   for (int c = 0x21; c <= 0x7E; ++c) {
     std::uint8_t m = 0;
     if (es_alfa(c) || es_digito(c) || c == '-' || c == '.' || c == '_') m |= de_host;
-    if (c >= 'A' && c <= 'Z') m |= mayuscula;
     if (!conjuntos::ruta[c] && c != '\\' && c != '/' && c != '?' && c != '#') m |= de_ruta;
     if (!conjuntos::consulta_especial[c] && c != '#') m |= de_consulta;
     if (!conjuntos::fragmento[c]) m |= de_fragmento;
@@ -61,16 +61,13 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     if (e.nombre == std::string_view(esquema, p)) especial = &e;
   }
   if (especial == nullptr) return false;
+  const auto fin_esquema = static_cast<std::uint32_t>(p);
   p += 3;
 
   // The host: letters, digits, "-", "." and "_", not ending in a number (which would make it an IPv4
   // address), followed by an optional port.
   const std::size_t inicio_host = p;
-  std::uint8_t vistas = 0;
-  for (; p < n; ++p) {
-    const std::uint8_t m = clases[static_cast<unsigned char>(in[p])];
-    if (!(m & de_host)) break;
-    vistas |= m;
+  for (; p < n && es(in[p], de_host); ++p) {
   }
   const std::size_t fin_host = p;
   if (fin_host == inicio_host) return false;
@@ -81,60 +78,77 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     while (inicio_etiqueta > inicio_host && in[inicio_etiqueta - 1] != '.') --inicio_etiqueta;
     if (inicio_etiqueta == fin_etiqueta || es_digito(in[inicio_etiqueta])) return false;
   }
-  std::optional<std::uint16_t> puerto;
+  std::uint32_t puerto = 0;
+  bool con_puerto = false;
   if (p < n && in[p] == ':') {
     ++p;
-    std::uint32_t valor = 0;
     const std::size_t inicio = p;
-    while (p < n && es_digito(in[p]) && p - inicio < 5) valor = valor * 10 + static_cast<std::uint32_t>(in[p++] - '0');
-    if (valor > 65535) return false;
-    if (p > inicio && valor != especial->puerto) puerto = static_cast<std::uint16_t>(valor);
+    while (p < n && es_digito(in[p]) && p - inicio < 5) puerto = puerto * 10 + static_cast<std::uint32_t>(in[p++] - '0');
+    if (puerto > 65535) return false;
+    con_puerto = p > inicio && puerto != especial->puerto;
   }
   if (p < n && in[p] != '/' && in[p] != '?' && in[p] != '#') return false;
 
-  // The path, one segment at a time; "." and ".." in any spelling go to the state machine.
-  url.segmentos_.clear();
-  url.segmentos_.reserve(4);
+  // Path, query and fragment are checked here and copied as they are; "." and ".." in any spelling go to
+  // the state machine.
+  const std::size_t inicio_ruta = p;
   if (p < n && in[p] == '/') {
     do {
       ++p;
       const std::size_t inicio = p;
       while (p < n && es(in[p], de_ruta)) ++p;
       if (p < n && in[p] != '/' && in[p] != '?' && in[p] != '#') return false;
-      const std::string_view segmento = in.substr(inicio, p - inicio);
-      if (!segmento.empty() && segmento.size() <= 6 && (segmento[0] == '.' || segmento[0] == '%')) return false;
-      url.segmentos_.emplace_back(segmento);
+      const std::size_t largo = p - inicio;
+      if (largo != 0 && largo <= 6 && (in[inicio] == '.' || in[inicio] == '%')) return false;
     } while (p < n && in[p] == '/');
-  } else {
-    url.segmentos_.emplace_back();
   }
-
-  std::optional<std::string_view> consulta;
+  const std::size_t inicio_consulta = p;
   if (p < n && in[p] == '?') {
-    const std::size_t inicio = ++p;
+    ++p;
     while (p < n && es(in[p], de_consulta)) ++p;
     if (p < n && in[p] != '#') return false;
-    consulta = in.substr(inicio, p - inicio);
   }
-  std::optional<std::string_view> fragmento;
+  const std::size_t inicio_fragmento = p;
   if (p < n && in[p] == '#') {
-    const std::size_t inicio = ++p;
+    ++p;
     while (p < n && es(in[p], de_fragmento)) ++p;
     if (p < n) return false;
-    fragmento = in.substr(inicio, p - inicio);
   }
 
-  url.esquema_.assign(especial->nombre);
-  url.usuario_.clear();
-  url.contrasena_.clear();
-  url.host_.emplace(in.substr(inicio_host, fin_host - inicio_host));
-  if (vistas & mayuscula) {
-    for (char& c : *url.host_) c = minuscula(c);
+  // Written in one go: scheme, "://", the host lower-cased, the port when not the default, "/" for an
+  // empty path, and the rest as it came.
+  char cifras[5];
+  const std::size_t largo_puerto = con_puerto ? static_cast<std::size_t>(std::to_chars(cifras, cifras + sizeof cifras, puerto).ptr - cifras) : 0;
+  const std::size_t largo_host = fin_host - inicio_host;
+  const std::uint32_t fin_host_escrito = fin_esquema + 3 + static_cast<std::uint32_t>(largo_host);
+  const std::uint32_t inicio_ruta_escrita = fin_host_escrito + static_cast<std::uint32_t>(con_puerto ? 1 + largo_puerto : 0);
+  const std::size_t barra = inicio_ruta == inicio_consulta ? 1 : 0;
+  // Where the character at `i` of the input, from the path on, lands in the output.
+  const auto escrito = [&](std::size_t i) { return static_cast<std::uint32_t>(inicio_ruta_escrita + barra + (i - inicio_ruta)); };
+  // Sized first, then filled through a pointer (libstdc++ 12's resize_and_overwrite sets the wrong size).
+  url.href_.resize(escrito(n));
+  {
+    char* o = url.href_.data();
+    for (char c : especial->nombre) *o++ = c;
+    *o++ = ':';
+    *o++ = '/';
+    *o++ = '/';
+    for (std::size_t i = inicio_host; i < fin_host; ++i) *o++ = minuscula(in[i]);
+    if (con_puerto) {
+      *o++ = ':';
+      for (std::size_t i = 0; i < largo_puerto; ++i) *o++ = cifras[i];
+    }
+    if (barra) *o++ = '/';
+    std::memcpy(o, in.data() + inicio_ruta, n - inicio_ruta);
   }
-  url.puerto_ = puerto;
-  url.ruta_opaca_.reset();
-  url.consulta_ = consulta;
-  url.fragmento_ = fragmento;
+  url.fin_esquema_ = fin_esquema;
+  url.fin_usuario_ = url.inicio_host_ = fin_esquema + 3;
+  url.fin_host_ = fin_host_escrito;
+  url.inicio_ruta_ = inicio_ruta_escrita;
+  url.inicio_consulta_ = inicio_consulta < inicio_fragmento ? escrito(inicio_consulta) : Url::ninguno;
+  url.inicio_fragmento_ = inicio_fragmento < n ? escrito(inicio_fragmento) : Url::ninguno;
+  url.tiene_host_ = true;
+  url.ruta_opaca_ = false;
   return true;
 }
 

@@ -15,114 +15,68 @@ Resultado<Url> analizar_url(std::string_view entrada, const Url* base) {
   return url;
 }
 
-bool Url::es_especial() const { return url_detalle::es_esquema_especial(esquema_); }
-
-void Url::serializar_ruta(std::string& salida) const {
-  if (ruta_opaca_) {
-    salida += *ruta_opaca_;
-    return;
-  }
-  for (const auto& segmento : segmentos_) {
-    salida += '/';
-    salida += segmento;
-  }
-}
-
-std::string Url::href() const {
-  std::string s;
-  s.reserve(esquema_.size() + usuario_.size() + contrasena_.size() + (host_ ? host_->size() : 0) + 32 +
-            (consulta_ ? consulta_->size() : 0) + (fragmento_ ? fragmento_->size() : 0));
-  s += esquema_;
-  s += ':';
-  if (host_) {
-    s += "//";
-    if (tiene_credenciales()) {
-      s += usuario_;
-      if (!contrasena_.empty()) {
-        s += ':';
-        s += contrasena_;
-      }
-      s += '@';
-    }
-    s += *host_;
-    if (puerto_) {
-      s += ':';
-      s += std::to_string(*puerto_);
-    }
-  } else if (!ruta_opaca_ && segmentos_.size() > 1 && segmentos_[0].empty()) {
-    // Without this, a path starting with "//" would read back as a host.
-    s += "/.";
-  }
-  serializar_ruta(s);
-  if (consulta_) {
-    s += '?';
-    s += *consulta_;
-  }
-  if (fragmento_) {
-    s += '#';
-    s += *fragmento_;
-  }
-  return s;
-}
+bool Url::es_especial() const { return url_detalle::es_esquema_especial(esquema()); }
 
 std::string Url::origen() const {
-  if (esquema_ == "blob") {
+  const auto e = esquema();
+  if (e == "blob") {
     const auto interior = analizar_url(ruta());
-    if (interior && (interior->esquema_ == "http" || interior->esquema_ == "https")) return interior->origen();
+    if (interior && (interior->esquema() == "http" || interior->esquema() == "https")) return interior->origen();
     return "null";
   }
-  if (esquema_ == "http" || esquema_ == "https" || esquema_ == "ws" || esquema_ == "wss" || esquema_ == "ftp") {
-    std::string s = esquema_;
+  if (e == "http" || e == "https" || e == "ws" || e == "wss" || e == "ftp") {
+    std::string s;
+    s.reserve(e.size() + 3 + (inicio_ruta_ - inicio_host_));
+    s += e;
     s += "://";
-    s += *host_;
-    if (puerto_) {
-      s += ':';
-      s += std::to_string(*puerto_);
-    }
+    s += host();
     return s;
   }
   return "null";
 }
 
-std::string Url::host() const {
-  if (!host_) return {};
-  std::string s = *host_;
-  if (puerto_) {
-    s += ':';
-    s += std::to_string(*puerto_);
-  }
-  return s;
-}
-
-std::string Url::ruta() const {
-  std::string s;
-  serializar_ruta(s);
-  return s;
-}
+// The setters cut the serialisation where their component starts, let the state machine write the new
+// component at the end, and put back what followed it.
 
 void Url::fijar_ruta(std::string_view ruta) {
   if (ruta_opaca_) return;
-  segmentos_.clear();
+  const std::string resto = href_.substr(fin_ruta());
+  const bool con_consulta = hay(inicio_consulta_);
+  const std::uint32_t largo_consulta =
+      con_consulta ? (hay(inicio_fragmento_) ? inicio_fragmento_ : largo()) - inicio_consulta_ : 0;
+  href_.resize(fin_autoridad());
+  inicio_ruta_ = largo();
+  inicio_consulta_ = inicio_fragmento_ = ninguno;
   Analizador::analizar(ruta, nullptr, *this, Estado::inicio_de_ruta);
+  const std::uint32_t fin = largo();
+  href_ += resto;
+  if (con_consulta) inicio_consulta_ = fin;
+  if (largo() > fin + largo_consulta) inicio_fragmento_ = fin + largo_consulta;
 }
 
 void Url::fijar_consulta(std::string_view consulta) {
-  if (consulta.empty()) {
-    consulta_.reset();
-    return;
+  const std::string fragmento = hay(inicio_fragmento_) ? href_.substr(inicio_fragmento_) : std::string();
+  href_.resize(fin_ruta());
+  inicio_consulta_ = inicio_fragmento_ = ninguno;
+  if (!consulta.empty()) {
+    if (consulta.front() == '?') consulta.remove_prefix(1);
+    inicio_consulta_ = largo();
+    href_ += '?';
+    Analizador::analizar(consulta, nullptr, *this, Estado::consulta);
   }
-  if (consulta.front() == '?') consulta.remove_prefix(1);
-  consulta_ = std::string();
-  Analizador::analizar(consulta, nullptr, *this, Estado::consulta);
+  if (!fragmento.empty()) {
+    inicio_fragmento_ = largo();
+    href_ += fragmento;
+  }
 }
 
 void Url::fijar_fragmento(std::string_view fragmento) {
-  if (fragmento.empty()) {
-    fragmento_.reset();
-    return;
-  }
+  if (hay(inicio_fragmento_)) href_.resize(inicio_fragmento_);
+  inicio_fragmento_ = ninguno;
+  if (fragmento.empty()) return;
   if (fragmento.front() == '#') fragmento.remove_prefix(1);
-  fragmento_ = std::string();
+  inicio_fragmento_ = largo();
+  href_ += '#';
   Analizador::analizar(fragmento, nullptr, *this, Estado::fragmento);
 }
 

@@ -58,8 +58,9 @@ std::string caso(const json& c) {
 
 // Every component the data names, compared against what the URL gives.
 void comparar(const Url& url, const json& esperado, const std::string& nombre) {
-  const std::map<std::string, std::string> obtenido = {
-      {"href", url.href()},       {"origin", url.origen()},       {"protocol", url.protocolo()},
+  const std::string origen = url.origen();
+  const std::map<std::string, std::string_view> obtenido = {
+      {"href", url.href()},       {"origin", origen},             {"protocol", url.protocolo()},
       {"username", url.usuario()}, {"password", url.contrasena()}, {"host", url.host()},
       {"hostname", url.nombre_de_host()}, {"port", url.puerto()},  {"pathname", url.ruta()},
       {"search", url.consulta()}, {"hash", url.fragmento()},

@@ -15,8 +15,14 @@ namespace brevantix::url_detalle {
 namespace {
 
 std::string ver(const Url& u) {
-  return u.href() + " | " + u.usuario() + ":" + u.contrasena() + "@" + u.nombre_de_host() + ":" + u.puerto() +
-         " " + u.ruta() + " " + u.consulta() + " " + u.fragmento();
+  std::string s;
+  for (std::string_view parte : {std::string_view(u.href()), std::string_view(" | "), u.usuario(), std::string_view(":"),
+                                 u.contrasena(), std::string_view("@"), u.nombre_de_host(), std::string_view(":"),
+                                 u.puerto(), std::string_view(" "), u.ruta(), std::string_view(" "), u.consulta(),
+                                 std::string_view(" "), u.fragmento()}) {
+    s += parte;
+  }
+  return s;
 }
 
 // Whether the quick reader took `entrada`; when it did, the state machine must agree.
