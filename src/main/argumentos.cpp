@@ -1,9 +1,12 @@
 #include "main/argumentos.hpp"
 
+#if BREVANTIX_CON_SIMDJSON
 #include <simdjson.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "plataforma/json_estricto.hpp"
 
@@ -81,7 +84,17 @@ Resultado<Argumentos> extraer_de_documento(const Comando& c, std::string_view te
   return valores;
 }
 
-// ---- requests with a byte array: simdjson on-demand, no document ----
+Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
+  for (auto& a : adjuntos) {
+    if (a.clave == clave) return &a;
+  }
+  return nullptr;
+}
+
+// ---- requests with a byte array: read in one pass, no document ----
+// Both readers give the same texts: a number is described as it was written.
+
+#if BREVANTIX_CON_SIMDJSON
 
 namespace sj = simdjson::ondemand;
 
@@ -143,13 +156,6 @@ Resultado<ValorDeArgumento> leer_valor_simd(TipoDeArgumento tipo, sj::value& v) 
   return fallo("unsupported argument type");
 }
 
-Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
-  for (auto& a : adjuntos) {
-    if (a.clave == clave) return &a;
-  }
-  return nullptr;
-}
-
 Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
   sj::parser lector;
   simdjson::padded_string copia(texto);
@@ -173,6 +179,125 @@ Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto,
   }
   return valores;
 }
+
+#else
+
+// nlohmann's SAX reader, for where simdjson is not packaged: it stops at the member it was asked for, once
+// read or at the first element that is not a byte, and keeps no document.
+class LectorDeMiembro : public nlohmann::json_sax<Json> {
+ public:
+  LectorDeMiembro(std::string_view clave, TipoDeArgumento tipo) : clave_(clave), tipo_(tipo) {}
+
+  // Empty when the request has no such member (or is not an object).
+  std::optional<Resultado<ValorDeArgumento>> resultado;
+
+  bool null() override { return escalar("null"); }
+  bool boolean(bool v) override { return escalar(v ? "boolean `true`" : "boolean `false`"); }
+  bool number_integer(number_integer_t v) override { return numero(std::to_string(v), false, 0); }
+  bool number_unsigned(number_unsigned_t v) override { return numero(std::to_string(v), true, v); }
+  bool number_float(number_float_t, const string_t& crudo) override { return numero(crudo, false, 0); }
+  bool string(string_t& v) override {
+    if (estado_ == Estado::valor && tipo_ == TipoDeArgumento::texto) return terminar(std::move(v));
+    return escalar("string " + Json(v).dump());
+  }
+  bool binary(binary_t&) override { return escalar("value"); }
+  bool start_object(std::size_t) override { return abrir("map"); }
+  bool start_array(std::size_t) override {
+    if (estado_ == Estado::valor && tipo_ == TipoDeArgumento::bytes) {
+      estado_ = Estado::bytes;
+      return true;
+    }
+    return abrir("sequence");
+  }
+  bool end_object() override {
+    --profundidad_;
+    return true;
+  }
+  bool end_array() override {
+    if (estado_ == Estado::bytes) return terminar(std::move(bytes_));
+    --profundidad_;
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (profundidad_ == 1 && k == clave_) estado_ = Estado::valor;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    if (estado_ == Estado::bytes) resultado = fallo("invalid JSON in byte array");
+    if (estado_ == Estado::valor) resultado = fallo("invalid type: value, " + esperado());
+    return false;
+  }
+
+ private:
+  enum class Estado { buscando, valor, bytes };
+
+  std::string esperado() const { return tipo_ == TipoDeArgumento::bytes ? "expected a sequence" : "expected a string"; }
+
+  bool terminar(ValorDeArgumento v) {
+    resultado = std::move(v);
+    return false;
+  }
+
+  bool escalar(const std::string& como) {
+    if (estado_ == Estado::valor) {
+      resultado = fallo("invalid type: " + como + ", " + esperado());
+      return false;
+    }
+    if (estado_ == Estado::bytes) {
+      resultado = fallo("invalid type: " + como + ", expected u8");
+      return false;
+    }
+    return profundidad_ > 0;
+  }
+
+  bool numero(const std::string& crudo, bool sin_signo, number_unsigned_t valor) {
+    if (estado_ == Estado::bytes && sin_signo && valor <= 255) {
+      bytes_.push_back(static_cast<std::uint8_t>(valor));
+      return true;
+    }
+    const bool entero = crudo.find_first_of(".eE") == std::string::npos;
+    if (estado_ == Estado::bytes && entero) {
+      resultado = fallo("invalid value: integer `" + crudo + "`, expected u8");
+      return false;
+    }
+    return escalar((entero ? "integer `" : "floating point `") + crudo + "`");
+  }
+
+  bool abrir(const char* como) {
+    if (estado_ != Estado::buscando) return escalar(como);
+    ++profundidad_;
+    return true;
+  }
+
+  std::string_view clave_;
+  TipoDeArgumento tipo_;
+  Estado estado_ = Estado::buscando;
+  int profundidad_ = 0;
+  std::vector<std::uint8_t> bytes_;
+};
+
+Resultado<Argumentos> extraer_en_flujo(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
+  Argumentos valores;
+  for (const auto& a : c.argumentos) {
+    if (Adjunto* adjunto = a.tipo == TipoDeArgumento::bytes ? adjunto_de(adjuntos, a.clave) : nullptr) {
+      valores.push_back(std::move(adjunto->bytes));
+      continue;
+    }
+    LectorDeMiembro lector(a.clave, a.tipo);
+    if (a.tipo == TipoDeArgumento::texto || a.tipo == TipoDeArgumento::bytes) {
+      // Each key is looked up from the start, so the order of members in the request does not matter.
+      Json::sax_parse(texto.begin(), texto.end(), &lector, nlohmann::detail::input_format_t::json, false);
+    } else {
+      lector.resultado = fallo("unsupported argument type");
+    }
+    if (!lector.resultado) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
+    if (!*lector.resultado) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, lector.resultado->error()));
+    valores.push_back(std::move(**lector.resultado));
+  }
+  return valores;
+}
+
+#endif
 
 }  // namespace
 
