@@ -14,7 +14,7 @@
 
 #include "main/argumentos.hpp"
 #include "main/comandos.hpp"
-#include "plataforma/linux/trama_del_puente.hpp"
+#include "plataforma/puente/trama.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string describir(const Resultado<Argumentos>& r) {
 
 void bytes_en_ambos_sentidos(const Comando& c, std::string_view texto, const std::vector<std::uint8_t>& bytes) {
   const std::string binario = como_texto_binario(bytes);
-  const auto leidos = linux_gtk::bytes_de_texto_binario(binario);
+  const auto leidos = bytes_de_texto_binario(binario);
   if (!leidos || *leidos != bytes) fallar("binary string does not give its bytes back", binario, "");
 
   // The arguments object with the array beside it (`[]` in its place) and inside it.
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
   const std::string_view todo(reinterpret_cast<const char*>(datos), largo);
 
   // The framing, on the whole input as a page's message text.
-  if (const auto peticion = linux_gtk::partir_peticion(todo)) {
+  if (const auto peticion = partir_peticion(todo)) {
     if (peticion->origen.size() + peticion->argumentos.size() >= largo) fallar("framing grew the message", todo, "");
   }
-  (void)linux_gtk::bytes_de_texto_binario(todo);
+  (void)bytes_de_texto_binario(todo);
 
   const auto comandos = comandos_del_programa();
   const Comando& c = comandos[datos[0] % comandos.size()];

@@ -70,6 +70,13 @@ void al_segundo_arranque(Shell& shell) {
   (void)principal->enfocar();
 }
 
+int ejecutar_programa(Reinicio& reinicio, const std::function<int()>& correr, std::ostream& errores) {
+  const int estado = correr();
+  if (!reinicio.pedido()) return estado;
+  errores << reinicio.reiniciar() << std::endl;
+  return 101;
+}
+
 int arrancar(Plataforma& p, std::ostream& errores) {
   constexpr int estado_de_fallo = 101;
   auto no_pudo_abrirse = [&](const std::string& error) {

@@ -29,6 +29,7 @@ linux_gtk::AjustesDelShell ajustes_del_shell(linux_gtk::CarpetasXdg& carpetas) {
   linux_gtk::AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
+  a.id_de_la_app = std::string(config::identificador);
   a.esquema_propio = std::string(config::esquema_propio);
   a.pagina_de_carga = [] { return config::pagina_de_carga(); };
   a.politica_de_contenido = config::politica_de_contenido();
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
   const auto ejecutable = linux_gtk::ruta_del_ejecutable();
   linux_gtk::ReinicioLinux reinicio(ejecutable, std::vector<std::string>(argv, argv + argc));
   linux_gtk::recoger_hijos_heredados();
-  int estado = 0;
-  {
+  return ejecutar_programa(reinicio, [&] {
     linux_gtk::CarpetasXdg carpetas;
     linux_gtk::InstanciaUnicaGtk instancia_unica;
     linux_gtk::ShellGtk shell(ajustes_del_shell(carpetas));
@@ -69,11 +69,6 @@ int main(int argc, char** argv) {
     Plataforma plataforma{shell,  instancia_unica, atajos,  llavero,     http,      carpetas,
                           procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
     // The name is given up as the run loop ends, so a restart owns it itself.
-    estado = arrancar(plataforma, std::cerr);
-  }
-  if (reinicio.pedido()) {
-    std::cerr << reinicio.reiniciar() << std::endl;
-    return 101;
-  }
-  return estado;
+    return arrancar(plataforma, std::cerr);
+  }, std::cerr);
 }

@@ -10,9 +10,10 @@
 namespace brevantix {
 
 ConsultaDelEquipo consulta_del_equipo(Procesos& procesos) {
-  // Without our own path there is nothing to run: an empty path fails to start, and the facts stay empty.
-  auto programa = procesos.programa_propio("brevantix-equipo");
-  return {programa ? std::move(*programa) : std::filesystem::path(), {}};
+  // Without the program there is nothing to run: an empty path fails to start, and the facts stay empty.
+  auto orden = procesos.orden_del_equipo();
+  if (!orden) return {};
+  return {std::move(orden->programa), std::move(orden->argumentos)};
 }
 
 std::string ejecutar_consulta(Procesos& procesos, const ConsultaDelEquipo& consulta) {

@@ -17,7 +17,7 @@ struct ConsultaDelEquipo {
   std::chrono::milliseconds plazo{6000};  // for the whole output, from just after the start
 };
 
-// This build's query: our own helper program, installed beside the executable.
+// This system's query, with the deadline.
 ConsultaDelEquipo consulta_del_equipo(Procesos& procesos);
 
 // The output as UTF-8 (ill-formed bytes become U+FFFD); empty when the program cannot start or is still

@@ -7,31 +7,10 @@
 #include <vector>
 
 #include "config/origenes.hpp"
+#include "plataforma/teclas.hpp"
 
 namespace brevantix {
 namespace {
-
-// KeyboardEvent code values the service accepts, in their own spelling.
-const std::vector<std::string>& codigos() {
-  static const std::vector<std::string> lista = [] {
-    std::vector<std::string> c = {"Backquote", "Backslash", "BracketLeft", "BracketRight", "Comma", "Equal", "Minus",
-                                  "Period", "Quote", "Semicolon", "Slash", "Backspace", "CapsLock", "Enter", "Space",
-                                  "Tab", "Delete", "End", "Home", "Insert", "PageDown", "PageUp", "ArrowDown",
-                                  "ArrowLeft", "ArrowRight", "ArrowUp", "NumLock", "NumpadAdd", "NumpadDecimal",
-                                  "NumpadDivide", "NumpadEnter", "NumpadEqual", "NumpadMultiply", "NumpadSubtract",
-                                  "Escape", "PrintScreen", "ScrollLock", "Pause", "AudioVolumeDown",
-                                  "AudioVolumeMute", "AudioVolumeUp", "MediaPlay", "MediaPause", "MediaPlayPause",
-                                  "MediaStop", "MediaTrackNext", "MediaTrackPrevious"};
-    for (char d = '0'; d <= '9'; ++d) {
-      c.push_back(std::string("Digit") + d);
-      c.push_back(std::string("Numpad") + d);
-    }
-    for (char l = 'A'; l <= 'Z'; ++l) c.push_back(std::string("Key") + l);
-    for (int f = 1; f <= 24; ++f) c.push_back("F" + std::to_string(f));
-    return c;
-  }();
-  return lista;
-}
 
 std::string mayusculas(std::string_view s) {
   std::string m(s);
@@ -68,8 +47,9 @@ std::optional<std::string> tecla(std::string_view mayuscula) {
   for (const auto& a : alias) {
     if (a.escrito == mayuscula) return std::string(a.codigo);
   }
-  for (const auto& c : codigos()) {
-    if (mayusculas(c) == mayuscula) return c;
+  // Any key name, in any case.
+  for (const auto& t : teclas_fisicas()) {
+    if (mayusculas(t.nombre) == mayuscula) return std::string(t.nombre);
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/resultado.hpp"
 
@@ -21,6 +22,13 @@ class ProcesoHijo {
   virtual void esperar() = 0;  // reaps it
 };
 
+// The program that reports this machine's graphics adapters and memory, and its arguments: a fact of each
+// system (on Linux our own helper installed with the program; on Windows a "powershell" query).
+struct OrdenDelEquipo {
+  std::filesystem::path programa;
+  std::vector<std::string> argumentos;
+};
+
 class Procesos {
  public:
   virtual ~Procesos() = default;
@@ -28,8 +36,8 @@ class Procesos {
   // output to our pipe, and the child inherits no other descriptor of ours; no window.
   virtual Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                          std::span<const std::string> argumentos) = 0;
-  // A helper program installed beside ours; a failure when where ours is cannot be read.
-  virtual Resultado<std::filesystem::path> programa_propio(std::string_view nombre) = 0;
+  // A failure when the program cannot be found (where ours is cannot be read).
+  virtual Resultado<OrdenDelEquipo> orden_del_equipo() = 0;
 };
 
 class GestorDeArchivos {

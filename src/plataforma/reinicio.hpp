@@ -1,6 +1,8 @@
 #pragma once
 // The process-restart service: the program ends in order and starts again with the arguments it had.
 
+#include <string>
+
 namespace brevantix {
 
 class Reinicio {
@@ -8,6 +10,10 @@ class Reinicio {
   virtual ~Reinicio() = default;
   // Marks the restart; the caller then ends the run loop, and the new start happens once it has ended.
   virtual void pedir() = 0;
+  virtual bool pedido() const = 0;
+  // Starts the program again, with the arguments it had, from where it was started (the installed update,
+  // if any). Does not return when it works; otherwise gives the reason.
+  virtual std::string reiniciar() const = 0;
 };
 
 }  // namespace brevantix

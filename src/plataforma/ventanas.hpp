@@ -62,8 +62,11 @@ struct AjustesDeVentana {
   std::optional<std::string> agente_de_usuario;  // none: the web view's default
 };
 
+// The failure of every call on a window closed meanwhile.
+inline constexpr const char* texto_ventana_cerrada = "the window has been closed";
+
 // One open window, found by label. Every call may come from any thread; the shell runs it on the UI thread.
-// A window closed meanwhile makes every call fail with the shell's text.
+// A window closed meanwhile makes every call fail with texto_ventana_cerrada.
 class Ventana {
  public:
   virtual ~Ventana() = default;
@@ -75,6 +78,8 @@ class Ventana {
   virtual Resultado<PosicionFisica> posicion_exterior() = 0;
   virtual Resultado<double> escala() = 0;
   virtual Resultado<std::optional<Monitor>> monitor_actual() = 0;
+  virtual Resultado<bool> visible() = 0;
+  virtual Resultado<bool> maximizada() = 0;
   virtual Hecho fijar_tamano_logico(TamanoLogico tamano) = 0;
   virtual Hecho fijar_tamano_fisico(TamanoFisico tamano) = 0;
   virtual Hecho fijar_posicion(PosicionFisica posicion) = 0;
@@ -84,6 +89,8 @@ class Ventana {
   virtual Hecho mostrar() = 0;
   virtual Hecho desminimizar() = 0;
   virtual Hecho enfocar() = 0;
+  virtual Hecho alternar_maximizado() = 0;
+  virtual Hecho iniciar_arrastre() = 0;  // a move with the pointer, as when the title bar is dragged
   virtual Hecho cerrar() = 0;  // asks the window to close; the shell destroys it
   virtual Hecho navegar(std::string_view direccion) = 0;
   virtual Resultado<std::string> direccion_actual() = 0;

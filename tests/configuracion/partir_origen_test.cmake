@@ -35,3 +35,10 @@ comprobar("https://panel.example:99999999999999999999" "rechazado")
 comprobar("https://panel.example:" "rechazado")
 comprobar("http://panel.example" "rechazado")
 comprobar("https://panel.example/ruta" "rechazado")
+
+# Settings become C++ string literals: a Windows path with backslashes and a quote survive as written.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/literal_cpp.cmake")
+brevantix_literal_cpp(literal [[C:\Users\Ana "dev"\cert.pem]])
+if(NOT literal STREQUAL [[C:\\Users\\Ana \"dev\"\\cert.pem]])
+  message(SEND_ERROR "C++ literal of a Windows path: got '${literal}'")
+endif()

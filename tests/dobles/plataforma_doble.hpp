@@ -20,7 +20,7 @@ struct ProcesosSinUso : Procesos {
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path&, std::span<const std::string>) override {
     return fallo("not used in this test");
   }
-  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override { return "/opt/brevantix" / std::filesystem::path(nombre); }
+  Resultado<OrdenDelEquipo> orden_del_equipo() override { return OrdenDelEquipo{"/opt/brevantix/brevantix-equipo", {}}; }
 };
 struct GestorSinUso : GestorDeArchivos {
   void mostrar(const std::filesystem::path&) override {}
@@ -43,7 +43,10 @@ struct InstaladorSinUso : Instalador {
 };
 struct ReinicioDoble : Reinicio {
   int pedidos = 0;
+  std::string al_reiniciar = "not restarted in this test";
   void pedir() override { ++pedidos; }
+  bool pedido() const override { return pedidos > 0; }
+  std::string reiniciar() const override { return al_reiniciar; }
 };
 
 struct PlataformaDoble {

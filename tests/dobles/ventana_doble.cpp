@@ -96,6 +96,24 @@ Hecho VentanaDoble::mostrar() { return anotar("mostrar"); }
 Hecho VentanaDoble::desminimizar() { return anotar("desminimizar"); }
 Hecho VentanaDoble::enfocar() { return anotar("enfocar"); }
 
+Resultado<bool> VentanaDoble::visible() {
+  if (auto h = anotar("visible"); !h) return fallo(h.error());
+  return se_ve;
+}
+
+Resultado<bool> VentanaDoble::maximizada() {
+  if (auto h = anotar("maximizada"); !h) return fallo(h.error());
+  return maximizada_;
+}
+
+Hecho VentanaDoble::alternar_maximizado() {
+  auto h = anotar("alternar_maximizado");
+  if (h) maximizada_ = !maximizada_;
+  return h;
+}
+
+Hecho VentanaDoble::iniciar_arrastre() { return anotar("iniciar_arrastre"); }
+
 Hecho VentanaDoble::cerrar() {
   auto h = anotar("cerrar");
   if (h) cerrada = true;

@@ -31,6 +31,8 @@ class VentanaDoble : public Ventana {
   PosicionFisica posicion{};
   double factor = 1.0;
   std::optional<Monitor> monitor;
+  bool se_ve = true;
+  bool maximizada_ = false;
   std::atomic<bool> cerrada = false;
   // Runs after each position is set, as a window manager would move the window (to another monitor...).
   std::function<void(VentanaDoble&)> al_mover;
@@ -48,6 +50,8 @@ class VentanaDoble : public Ventana {
   Resultado<PosicionFisica> posicion_exterior() override;
   Resultado<double> escala() override;
   Resultado<std::optional<Monitor>> monitor_actual() override;
+  Resultado<bool> visible() override;
+  Resultado<bool> maximizada() override;
   Hecho fijar_tamano_logico(TamanoLogico t) override;
   Hecho fijar_tamano_fisico(TamanoFisico t) override;
   Hecho fijar_posicion(PosicionFisica p) override;
@@ -57,6 +61,8 @@ class VentanaDoble : public Ventana {
   Hecho mostrar() override;
   Hecho desminimizar() override;
   Hecho enfocar() override;
+  Hecho alternar_maximizado() override;
+  Hecho iniciar_arrastre() override;
   Hecho cerrar() override;
   Hecho navegar(std::string_view direccion) override;
   Resultado<std::string> direccion_actual() override;

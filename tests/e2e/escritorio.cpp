@@ -1,5 +1,7 @@
 #include "escritorio.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +38,31 @@ std::string titulo_de(IdDeVentana ventana) {
   const auto cierra = r.salida.rfind('"');
   if (r.estado != 0 || abre == std::string::npos || cierra <= abre) return {};
   return r.salida.substr(abre + 1, cierra - abre - 1);
+}
+
+std::string clase_de(IdDeVentana ventana) {
+  // Prints: WM_CLASS(STRING) = "instance", "class"
+  const auto r = ejecutar({"xprop", "-id", hex(ventana), "WM_CLASS"});
+  const auto cierra = r.salida.rfind('"');
+  const auto abre = cierra == std::string::npos || cierra == 0 ? std::string::npos : r.salida.rfind('"', cierra - 1);
+  if (r.estado != 0 || abre == std::string::npos) return {};
+  return r.salida.substr(abre + 1, cierra - abre - 1);
+}
+
+std::vector<int> iconos_de(IdDeVentana ventana) {
+  // The raw property: width, height and that many pixels, for each image in turn.
+  const auto r = ejecutar({"xprop", "-notype", "-id", hex(ventana), "-f", "_NET_WM_ICON", "32c", "=$0+\\n", "_NET_WM_ICON"});
+  std::vector<unsigned long> valores;
+  const auto igual = r.salida.find('=');
+  if (r.estado != 0 || igual == std::string::npos) return {};
+  std::istringstream numeros(r.salida.substr(igual + 1));
+  for (std::string n; std::getline(numeros, n, ',');) valores.push_back(std::strtoul(n.c_str(), nullptr, 10));
+  std::vector<int> anchos;
+  for (std::size_t i = 0; i + 1 < valores.size(); i += 2 + valores[i] * valores[i + 1]) {
+    anchos.push_back(static_cast<int>(valores[i]));
+  }
+  std::sort(anchos.begin(), anchos.end());
+  return anchos;
 }
 
 bool es_visible(IdDeVentana ventana) {

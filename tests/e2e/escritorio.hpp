@@ -18,6 +18,8 @@ using IdDeVentana = unsigned long;
 std::vector<IdDeVentana> ventanas_del_proceso(pid_t pid, bool solo_visibles);
 std::string titulo_de(IdDeVentana ventana);  // _NET_WM_NAME, empty when unset
 bool es_visible(IdDeVentana ventana);        // xwininfo: IsViewable
+std::string clase_de(IdDeVentana ventana);   // the class part of WM_CLASS, empty when unset
+std::vector<int> iconos_de(IdDeVentana ventana);  // the widths of the images in _NET_WM_ICON, smallest first
 
 // A mapped window of `pid` titled exactly `titulo`, waiting up to `espera` for it.
 std::optional<IdDeVentana> esperar_ventana(pid_t pid, const std::string& titulo, std::chrono::milliseconds espera);

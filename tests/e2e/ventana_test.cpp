@@ -32,8 +32,11 @@ TEST_F(PruebaE2E, LaVentanaPrincipalLlevaElTituloYElAgenteDelPrograma) {
   EXPECT_EQ(r["agenteVisto"], agente_escritorio);
   EXPECT_EQ(visita->host, "127.0.0.1:" + std::to_string(servidor().puerto()));
 
-  EXPECT_TRUE(esperar_ventana(programa.pid(), titulo_principal, 20s).has_value())
-      << "no mapped window titled \"" << titulo_principal << "\"";
+  const auto ventana = esperar_ventana(programa.pid(), titulo_principal, 20s);
+  ASSERT_TRUE(ventana.has_value()) << "no mapped window titled \"" << titulo_principal << "\"";
+  // The menu entry's StartupWMClass, and the icon compiled in (no icon theme here has the program's).
+  EXPECT_EQ(clase_de(*ventana), "com.quorvant.brevantix");
+  EXPECT_EQ(iconos_de(*ventana), (std::vector<int>{32, 128, 256}));
 }
 
 // With a session bus the copies meet there; without one, through a lock file and a socket.

@@ -13,6 +13,7 @@ namespace brevantix::linux_gtk {
 struct AjustesDelShell {
   std::string nombre_de_la_app;   // app.name
   std::string version_de_la_app;  // app.version
+  std::string id_de_la_app;       // the windows' icon name and WM_CLASS class; empty: the toolkit's defaults
   // The program's own pages are served at <esquema_propio>://localhost/.
   std::string esquema_propio = "brevantix";
   std::function<std::string()> pagina_de_carga;  // the bytes of /index.html

@@ -137,7 +137,8 @@ Hecho AtajosX11::registrar(const Combinacion& c) {
   return en_ui(ui_, [&]() -> Hecho {
     if (!pantalla_) return fallo(sin_x11);
     auto* d = static_cast<Display*>(pantalla_);
-    const auto evdev = codigo_evdev(c.tecla);
+    const auto tecla = tecla_fisica(c.tecla);
+    const auto evdev = tecla ? codigo_evdev(*tecla) : std::nullopt;
     int minimo = 0, maximo = 0;
     XDisplayKeycodes(d, &minimo, &maximo);
     const unsigned keycode = evdev ? keycode_x11(*evdev) : 0;

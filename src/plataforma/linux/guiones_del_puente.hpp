@@ -1,10 +1,9 @@
 #pragma once
-// The two scripts of the page bridge, injected at document start in the top frame of every web view: the
-// page's `window.brevantix` in the main world, and the sender in the bridge's isolated world.
+// The bridge's sender on WebKitGTK, injected at document start in the top frame of every web view, in the
+// bridge's isolated world beside the page's `window.brevantix` (plataforma/puente/guion_de_pagina.hpp).
 
 namespace brevantix::linux_gtk {
 
-extern const char* const guion_del_mundo_principal;
 extern const char* const guion_del_mundo_aislado;
 
 }  // namespace brevantix::linux_gtk

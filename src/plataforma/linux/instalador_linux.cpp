@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plataforma/archivos.hpp"
+#include "plataforma/linux/copia_del_sistema.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -50,10 +51,12 @@ Hecho para_esta_maquina(std::string_view elf) {
 
 }  // namespace
 
-InstaladorLinux::InstaladorLinux(Resultado<std::filesystem::path> ejecutable) : ejecutable_(std::move(ejecutable)) {}
+InstaladorLinux::InstaladorLinux(Resultado<std::filesystem::path> ejecutable, std::filesystem::path raiz)
+    : ejecutable_(std::move(ejecutable)), raiz_(std::move(raiz)) {}
 
 Hecho InstaladorLinux::instalar(std::string_view actualizacion) {
   if (!ejecutable_) return fallo(std::string(lead) + ejecutable_.error());
+  if (copia_del_sistema(*ejecutable_, raiz_)) return fallo(std::string(copia_del_sistema_texto));
   // A build for another system or another processor would leave a program that cannot start.
   if (!actualizacion.starts_with(ELFMAG)) return fallo(std::string(lead) + "it is not a Linux executable");
   if (auto maquina = para_esta_maquina(actualizacion); !maquina) return fallo(std::string(lead) + maquina.error());

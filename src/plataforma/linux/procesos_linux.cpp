@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "plataforma/linux/ejecutable_propio.hpp"
+
 extern char** environ;
 
 namespace brevantix::linux_gtk {
@@ -115,11 +117,16 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   return std::make_unique<HijoLinux>(pid, tubo[0]);
 }
 
+Resultado<OrdenDelEquipo> ProcesosLinux::orden_del_equipo() {
+  auto programa = programa_propio("brevantix-equipo");
+  if (!programa) return fallo(programa.error());
+  return OrdenDelEquipo{std::move(*programa), {}};
+}
+
 Resultado<std::filesystem::path> ProcesosLinux::programa_propio(std::string_view nombre) {
-  std::error_code e;
-  const auto propio = std::filesystem::read_symlink("/proc/self/exe", e);
-  if (e) return fallo("cannot find the program's executable: " + e.message());
-  return propio.parent_path() / nombre;
+  auto propio = ruta_del_ejecutable();
+  if (!propio) return fallo(propio.error());
+  return ruta_del_ayudante(*propio, nombre);
 }
 
 }  // namespace brevantix::linux_gtk

@@ -11,8 +11,10 @@ class ProcesosLinux final : public Procesos {
   // A bare name is looked up on PATH; a path is used as it is.
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                  std::span<const std::string> argumentos) override;
-  // In the directory of the running executable (/proc/self/exe).
-  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override;
+  // brevantix-equipo, with no arguments.
+  Resultado<OrdenDelEquipo> orden_del_equipo() override;
+  // Found from the running executable's path (/proc/self/exe): see ruta_del_ayudante.
+  static Resultado<std::filesystem::path> programa_propio(std::string_view nombre);
 };
 
 }  // namespace brevantix::linux_gtk

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "plataforma/linux/guiones_del_puente.hpp"
+#include "plataforma/puente/guion_de_pagina.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -139,15 +140,5 @@ Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<Col
     cola->publicar([retenida, r = std::move(r)] { retenida->contestar(r); });
   };
 }
-
-std::string guion_de_evento(std::string_view evento, const JsonOrdenado& carga, const std::vector<std::string>& origenes) {
-  const std::string detalle = a_texto_json(JsonOrdenado{{"event", std::string(evento)}, {"payload", carga}});
-  // JSON text is a valid script literal, so both values are embedded as JSON.
-  return "if (" + a_texto_json(JsonOrdenado(origenes)) +
-         ".includes(location.origin)) window.dispatchEvent(new CustomEvent('brevantix:evento', { detail: " +
-         a_texto_json(JsonOrdenado(detalle)) + " }));";
-}
-
-std::string a_texto_json(const JsonOrdenado& valor) { return valor.dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace); }
 
 }  // namespace brevantix::linux_gtk

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "plataforma/linux/cola_de_ui.hpp"
-#include "plataforma/linux/trama_del_puente.hpp"
+#include "plataforma/puente/trama.hpp"
 #include "plataforma/shell.hpp"
 
 namespace brevantix::linux_gtk {
@@ -31,12 +31,5 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.
 Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
-
-// The script, run in the isolated world, that hands an event to the page when the document is still one
-// of `origenes` (the origins whose documents asked for it).
-std::string guion_de_evento(std::string_view evento, const JsonOrdenado& carga, const std::vector<std::string>& origenes);
-
-// Compact JSON; invalid UTF-8 in strings is replaced rather than failing.
-std::string a_texto_json(const JsonOrdenado& valor);
 
 }  // namespace brevantix::linux_gtk

@@ -17,9 +17,8 @@ class ReinicioLinux : public Reinicio {
  public:
   ReinicioLinux(Resultado<std::filesystem::path> ejecutable, std::vector<std::string> argumentos);
   void pedir() override;
-  bool pedido() const;
-  // Does not return when it works; otherwise gives the reason.
-  std::string reiniciar() const;
+  bool pedido() const override;
+  std::string reiniciar() const override;
 
  private:
   Resultado<std::filesystem::path> ejecutable_;

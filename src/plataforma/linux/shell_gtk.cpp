@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "plataforma/barrera.hpp"
-#include "plataforma/linux/comandos_integrados.hpp"
 #include "plataforma/linux/contexto_web.hpp"
 #include "plataforma/linux/gtk_inicio.hpp"
+#include "plataforma/linux/icono_de_ventana.hpp"
 #include "plataforma/linux/monitores_gtk.hpp"
 #include "plataforma/linux/politica_de_navegacion.hpp"
 
@@ -17,7 +17,10 @@ struct ShellGtk::Vinculo {
 };
 
 
-ShellGtk::ShellGtk(AjustesDelShell ajustes) : ajustes_(std::move(ajustes)), cola_(ColaDeUi::crear()) {}
+ShellGtk::ShellGtk(AjustesDelShell ajustes)
+    : ajustes_(std::move(ajustes)),
+      cola_(ColaDeUi::crear()),
+      puente_(*this, ajustes_.nombre_de_la_app, ajustes_.version_de_la_app) {}
 
 ShellGtk::~ShellGtk() {
   destruir_ventanas();
@@ -34,12 +37,13 @@ Hecho ShellGtk::iniciar() {
   auto contexto = crear_contexto_web(ajustes_);
   if (!contexto) return fallo(contexto.error());
   contexto_ = *contexto;
+  poner_identidad_de_las_ventanas(ajustes_.id_de_la_app);
   return {};
 }
 
 void ShellGtk::atender(ManejadorDeSolicitudes manejador) {
   en_ui(*cola_, [this, m = std::move(manejador)]() mutable -> Hecho {
-    manejador_ = std::move(m);
+    puente_.atender(std::move(m));
     return {};
   });
 }
@@ -108,7 +112,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
              // A new document: the listeners of the one before are gone with it.
              auto* v = static_cast<Vinculo*>(datos);
              if (suceso == WEBKIT_LOAD_COMMITTED) {
-               con_barrera("a new document", [&] { v->shell->oyentes_.olvidar_ventana(v->etiqueta); });
+               con_barrera("a new document", [&] { v->shell->puente_.olvidar_ventana(v->etiqueta); });
              }
            }));
   {
@@ -126,19 +130,7 @@ void ShellGtk::al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKit
     webkit_script_message_reply_return_error_message(respuesta, "malformed bridge request");
     return;
   }
-  Responder responder = responder_por(respuesta, cola_);
-  if (!manejador_) {
-    responder(fallo("Command " + peticion->comando + " not allowed by ACL"));
-    return;
-  }
-  Responder si_lanza = responder;  // a reply already given stays the only one
-  try {
-    manejador_(Solicitud{std::move(peticion->comando), std::move(peticion->argumentos),
-                         Remitente{etiqueta, std::move(peticion->origen)}, std::move(peticion->adjuntos)},
-               std::move(responder));
-  } catch (...) {
-    si_lanza(fallo("error interno: " + texto_de_la_excepcion_en_curso()));
-  }
+  puente_.recibir(etiqueta, std::move(*peticion), responder_por(respuesta, cola_));
 }
 
 void ShellGtk::al_destruir(const std::string& etiqueta) {
@@ -153,17 +145,12 @@ void ShellGtk::al_destruir(const std::string& etiqueta) {
     }
     ninguna = ventanas_.empty();
   }
-  oyentes_.olvidar_ventana(etiqueta);
+  puente_.olvidar_ventana(etiqueta);
   if (ninguna && bucle_) g_main_loop_quit(bucle_);
 }
 
 void ShellGtk::comando_integrado(const Solicitud& solicitud, Responder responder) {
-  auto ejecutar = [this, solicitud, responder = std::move(responder)] {
-    ServiciosIntegrados s{ajustes_.nombre_de_la_app, ajustes_.version_de_la_app, oyentes_,
-                          estado(solicitud.remitente.ventana),
-                          [this](const std::string& evento, const JsonOrdenado& carga) { emitir_en_ui(evento, carga); }};
-    responder(resultado_con_barrera([&] { return ejecutar_comando_integrado(solicitud, s); }));
-  };
+  auto ejecutar = [this, solicitud, responder = std::move(responder)] { responder(puente_.comando_integrado(solicitud)); };
   if (cola_->en_hilo_ui()) {
     ejecutar();
   } else {
@@ -199,28 +186,15 @@ std::optional<Monitor> ShellGtk::monitor_principal() {
 
 void ShellGtk::emitir(std::string_view evento, const JsonOrdenado& carga) {
   if (cola_->en_hilo_ui()) {
-    emitir_en_ui(std::string(evento), carga);
+    puente_.emitir(std::string(evento), carga);
     return;
   }
-  cola_->publicar([this, evento = std::string(evento), carga] { emitir_en_ui(evento, carga); });
-}
-
-void ShellGtk::emitir_en_ui(const std::string& evento, const JsonOrdenado& carga) {
-  for (const auto& [etiqueta, origenes] : oyentes_.destinos(evento)) {
-    evaluar_en(etiqueta, guion_de_evento(evento, carga, origenes));
-  }
+  cola_->publicar([this, evento = std::string(evento), carga] { puente_.emitir(evento, carga); });
 }
 
 void ShellGtk::emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) {
   // Always through the queue, so that events sent from any thread keep their order.
-  cola_->publicar([this, pagina, evento = std::string(evento), carga] { emitir_a_en_ui(pagina, evento, carga); });
-}
-
-void ShellGtk::emitir_a_en_ui(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga) {
-  const auto destinos = oyentes_.destinos(evento);
-  const auto it = destinos.find(pagina.ventana);
-  if (it == destinos.end() || std::ranges::find(it->second, pagina.origen) == it->second.end()) return;
-  evaluar_en(pagina.ventana, guion_de_evento(evento, carga, {pagina.origen}));
+  cola_->publicar([this, pagina, evento = std::string(evento), carga] { puente_.emitir_a(pagina, evento, carga); });
 }
 
 void ShellGtk::evaluar_en(const std::string& etiqueta, const std::string& guion) {

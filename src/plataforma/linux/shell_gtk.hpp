@@ -1,6 +1,7 @@
 #pragma once
-// The shell on GTK 3 and WebKitGTK 4.1: a window registry by label over one web context, the run loop,
-// the page bridge and events. Construct it on the thread that will run the loop.
+// The shell on GTK 3 and WebKitGTK 4.1: a window registry by label over one web context, the run loop, and
+// the engine's side of the page bridge (the rest is PuenteDePaginas). Construct it on the thread that will
+// run the loop.
 
 #include <webkit2/webkit2.h>
 
@@ -12,14 +13,14 @@
 
 #include "plataforma/linux/ajustes_del_shell.hpp"
 #include "plataforma/linux/cola_de_ui.hpp"
-#include "plataforma/linux/oyentes_de_eventos.hpp"
 #include "plataforma/linux/puente_webkit.hpp"
 #include "plataforma/linux/ventana_gtk.hpp"
+#include "plataforma/puente/paginas.hpp"
 #include "plataforma/shell.hpp"
 
 namespace brevantix::linux_gtk {
 
-class ShellGtk final : public Shell {
+class ShellGtk final : public Shell, private MotorDePaginas {
  public:
   explicit ShellGtk(AjustesDelShell ajustes);
   ~ShellGtk() override;
@@ -48,17 +49,14 @@ class ShellGtk final : public Shell {
   Resultado<std::shared_ptr<Ventana>> crear_en_ui(const AjustesDeVentana& ajustes);
   void al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKitScriptMessageReply* respuesta);
   void al_destruir(const std::string& etiqueta);
-  void emitir_en_ui(const std::string& evento, const JsonOrdenado& carga);
-  void emitir_a_en_ui(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga);
-  void evaluar_en(const std::string& etiqueta, const std::string& guion);
+  void evaluar_en(const std::string& etiqueta, const std::string& guion) override;
   void destruir_ventanas();
   std::shared_ptr<EstadoDeVentana> estado(std::string_view etiqueta);
 
   AjustesDelShell ajustes_;
   std::shared_ptr<ColaDeUi> cola_;
   WebKitWebContext* contexto_ = nullptr;
-  ManejadorDeSolicitudes manejador_;
-  OyentesDeEventos oyentes_;  // UI thread only
+  PuenteDePaginas puente_;  // UI thread only
   GMainLoop* bucle_ = nullptr;
   std::optional<std::string> fallo_al_preparar_;
 

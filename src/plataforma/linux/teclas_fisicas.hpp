@@ -1,13 +1,14 @@
 #pragma once
-// Physical keys: a KeyboardEvent code name ("KeyA") to the Linux input event code of that key. X servers
-// with evdev or libinput (and Xvfb) number keycodes as that code + 8, whatever the keyboard layout.
+// Physical keys to the Linux input event code of that key. X servers with evdev or libinput (and Xvfb)
+// number keycodes as that code + 8, whatever the keyboard layout.
 
 #include <optional>
-#include <string_view>
+
+#include "plataforma/teclas.hpp"
 
 namespace brevantix::linux_gtk {
 
-std::optional<unsigned> codigo_evdev(std::string_view codigo_de_tecla);
+std::optional<unsigned> codigo_evdev(TeclaFisica tecla);
 
 inline unsigned keycode_x11(unsigned evdev) { return evdev + 8; }
 

@@ -171,6 +171,29 @@ Resultado<std::optional<Monitor>> VentanaGtk::monitor_actual() {
   return viva([](EstadoDeVentana& e) -> Resultado<std::optional<Monitor>> { return monitor_de(e); });
 }
 
+Resultado<bool> VentanaGtk::visible() {
+  return viva([](EstadoDeVentana& e) -> Resultado<bool> { return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(e.ventana))); });
+}
+
+Resultado<bool> VentanaGtk::maximizada() {
+  return viva([](EstadoDeVentana& e) -> Resultado<bool> { return static_cast<bool>(gtk_window_is_maximized(e.ventana)); });
+}
+
+Hecho VentanaGtk::alternar_maximizado() {
+  return viva([](EstadoDeVentana& e) -> Hecho {
+    if (gtk_window_is_maximized(e.ventana)) {
+      gtk_window_unmaximize(e.ventana);
+    } else {
+      gtk_window_maximize(e.ventana);
+    }
+    return {};
+  });
+}
+
+Hecho VentanaGtk::iniciar_arrastre() {
+  return viva([](EstadoDeVentana& e) -> Hecho { return linux_gtk::iniciar_arrastre(e); });
+}
+
 Hecho VentanaGtk::fijar_tamano_logico(TamanoLogico t) {
   return viva([t](EstadoDeVentana& e) -> Hecho {
     aplicar_tamano(e, redondear(t.ancho), redondear(t.alto));

@@ -13,7 +13,6 @@
 
 namespace brevantix::linux_gtk {
 
-inline constexpr const char* texto_ventana_cerrada = "the window has been closed";
 
 struct EstadoDeVentana {
   std::string etiqueta;
@@ -46,6 +45,8 @@ class VentanaGtk final : public Ventana {
   Resultado<PosicionFisica> posicion_exterior() override;
   Resultado<double> escala() override;
   Resultado<std::optional<Monitor>> monitor_actual() override;
+  Resultado<bool> visible() override;
+  Resultado<bool> maximizada() override;
   Hecho fijar_tamano_logico(TamanoLogico tamano) override;
   Hecho fijar_tamano_fisico(TamanoFisico tamano) override;
   Hecho fijar_posicion(PosicionFisica posicion) override;
@@ -55,6 +56,8 @@ class VentanaGtk final : public Ventana {
   Hecho mostrar() override;
   Hecho desminimizar() override;
   Hecho enfocar() override;
+  Hecho alternar_maximizado() override;
+  Hecho iniciar_arrastre() override;
   Hecho cerrar() override;
   Hecho navegar(std::string_view direccion) override;
   Resultado<std::string> direccion_actual() override;

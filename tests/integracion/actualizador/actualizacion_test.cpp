@@ -37,7 +37,10 @@ int correr(const fs::path& programa) {
 
 struct ReinicioContado : Reinicio {
   int pedidos = 0;
+  std::string al_reiniciar = "not restarted in this test";
   void pedir() override { ++pedidos; }
+  bool pedido() const override { return pedidos > 0; }
+  std::string reiniciar() const override { return al_reiniciar; }
 };
 
 class Actualizacion : public ::testing::Test {
@@ -480,11 +483,54 @@ TEST_F(Actualizacion, UnaCarpetaDeSoloLecturaFallaYElProgramaSigue) {
     resultado = a.descargar_e_instalar({});
   }).join();
   fs::permissions(instalado_.parent_path(), fs::perms(0755));
-  ASSERT_FALSE(resultado);
-  EXPECT_EQ(resultado.error(), "could not install the update: " + instalado_.parent_path().string() +
-                                   ": Permission denied (os error 13)");
+  EXPECT_EQ(resultado, std::unexpected(std::string(linux_gtk::copia_del_sistema_texto)));
   EXPECT_EQ(correr(instalado_), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(instalado_.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A copy where the Debian package puts it: the check still reports, installing is refused and writes nothing.
+TEST_F(Actualizacion, UnaCopiaDelGestorDePaquetesLaActualizaElSistema) {
+  const fs::path raiz = instalado_.parent_path() / "raiz", empaquetado = raiz / "usr" / "bin" / "brevantix";
+  fs::create_directories(empaquetado.parent_path());
+  fs::copy_file("/bin/false", empaquetado);
+  fs::permissions(empaquetado, fs::perms(0755));
+  linux_gtk::InstaladorLinux instalador(empaquetado, raiz);
+  const Remitente pagina{"main", "https://127.0.0.1"};
+  dobles::ShellDoble shell;
+  ReinicioContado reinicio;
+  Actualizador a(ajustes(plantilla("arriba")), descargador_, instalador);
+  Tareas tareas(1, 1);
+  ComandosDeActualizacion comandos(a, reinicio, shell, tareas);
+  const auto comprobada = llamar(comandos, "updater.check", pagina);
+  ASSERT_TRUE(comprobada) << comprobada.error();
+  EXPECT_EQ((*comprobada)["version"], "0.7.0");
+  ASSERT_EQ(llamar(comandos, "updater.download", pagina), Respuesta(JsonOrdenado(nullptr)));
+  const Respuesta rechazo = std::unexpected(std::string(linux_gtk::copia_del_sistema_texto));
+  EXPECT_EQ(llamar(comandos, "updater.install", pagina), rechazo);
+  EXPECT_EQ(llamar(comandos, "updater.downloadAndInstall", pagina), rechazo);
+  EXPECT_EQ(correr(empaquetado), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(empaquetado.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(CopiaDelSistema, DondeLaPoneElGestorDePaquetes) {
+  dobles::CarpetasDoble carpeta;
+  const fs::path& raiz = carpeta.raiz;
+  struct Caso {
+    fs::path ejecutable;
+    bool del_sistema;
+  };
+  const std::vector<Caso> casos = {
+      {raiz / "usr" / "bin" / "brevantix", true},
+      {raiz / "usr" / "lib" / "brevantix" / "brevantix", true},
+      {raiz / "usr" / "local" / "bin" / "brevantix", false},
+      {raiz / "usrx" / "bin" / "brevantix", false},  // a folder whose name only begins with usr
+      {raiz / "opt" / "brevantix", false},
+  };
+  for (const auto& c : casos) {
+    fs::create_directories(c.ejecutable.parent_path());
+    EXPECT_EQ(linux_gtk::copia_del_sistema(c.ejecutable, raiz), c.del_sistema) << c.ejecutable;
+  }
+  EXPECT_TRUE(linux_gtk::copia_del_sistema("/usr/bin/brevantix"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <set>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/combinaciones.hpp"
 #include "plataforma/linux/atajos_x11.hpp"
+#include "plataforma/linux/teclas_fisicas.hpp"
 
 namespace brevantix {
 namespace {
@@ -51,6 +53,16 @@ class AtajosX11 : public ::testing::Test {
 };
 
 Combinacion combinacion(std::string_view t) { return *interpretar_combinacion(t); }
+
+// Every key name the grammar accepts has its own key on Linux: none missing, none shared.
+TEST(TeclasFisicas, CadaNombreTieneSuCodigoPropio) {
+  std::set<unsigned> vistos;
+  for (const auto& t : teclas_fisicas()) {
+    const auto codigo = linux_gtk::codigo_evdev(t.tecla);
+    ASSERT_TRUE(codigo) << t.nombre;
+    EXPECT_TRUE(vistos.insert(*codigo).second) << t.nombre;
+  }
+}
 
 TEST_F(AtajosX11, UnaPulsacionLlegaComoPulsadaYSoltadaConBloqNumActivo) {
   ASSERT_TRUE(servicio.registrar(combinacion("Ctrl+Alt+KeyK")));

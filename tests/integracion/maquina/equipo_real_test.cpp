@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "maquina/identificador.hpp"
+#include "dobles/carpetas_doble.hpp"
 #include "maquina/informe.hpp"
+#include "plataforma/linux/ejecutable_propio.hpp"
 #include "plataforma/linux/procesos_linux.hpp"
 #include "plataforma/linux/sistema_linux.hpp"
 
@@ -73,7 +75,54 @@ TEST(EquipoReal, InformeDeEstaMaquina) {
   EXPECT_FALSE(d.sistema.empty());
   std::ifstream cpuinfo("/proc/cpuinfo");
   const std::string texto{std::istreambuf_iterator<char>(cpuinfo), {}};
-  if (texto.find("model name") != std::string::npos) EXPECT_FALSE(d.procesador.empty());
+  if (texto.find("model name") != std::string::npos) {
+    EXPECT_FALSE(d.procesador.empty());
+  }
+}
+
+// Beside the program in the build tree, under <prefix>/lib/brevantix once installed; never on PATH.
+TEST(EquipoReal, ElAyudanteSeBuscaDesdeLaRutaDelPrograma) {
+  dobles::CarpetasDoble carpeta;
+  const fs::path bin = carpeta.raiz / "usr" / "bin", lib = carpeta.raiz / "usr" / "lib" / "brevantix";
+  const fs::path programa = bin / "brevantix", junto = bin / "brevantix-equipo", instalado = lib / "brevantix-equipo";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  const auto poner = [](const fs::path& ruta, fs::perms modo) {
+    std::ofstream(ruta) << "#!/bin/sh\n";
+    fs::permissions(ruta, modo);
+  };
+  struct Caso {
+    bool con_junto, con_instalado;
+    fs::perms modo;
+    std::optional<fs::path> esperado;
+  };
+  const std::vector<Caso> casos = {
+      {true, false, fs::perms(0755), junto},
+      {false, true, fs::perms(0755), instalado},
+      {true, true, fs::perms(0755), junto},
+      {false, true, fs::perms(0644), std::nullopt},  // not executable
+      {false, false, fs::perms(0755), std::nullopt},
+  };
+  for (const auto& c : casos) {
+    fs::remove(junto);
+    fs::remove(instalado);
+    if (c.con_junto) poner(junto, c.modo);
+    if (c.con_instalado) poner(instalado, c.modo);
+    const auto r = linux_gtk::ruta_del_ayudante(programa, "brevantix-equipo");
+    if (c.esperado) {
+      EXPECT_EQ(r, *c.esperado) << c.con_junto << c.con_instalado;
+    } else {
+      EXPECT_EQ(r, std::unexpected("brevantix-equipo is neither beside " + programa.string() + " nor in " + lib.string()));
+    }
+  }
+  // A program of that name on PATH is not taken.
+  fs::create_directories(carpeta.raiz / "ruta");
+  poner(carpeta.raiz / "ruta" / "brevantix-equipo", fs::perms(0755));
+  const std::string ruta_antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (carpeta.raiz / "ruta").c_str(), 1);
+  const auto r = linux_gtk::ruta_del_ayudante(carpeta.raiz / "otro" / "bin" / "brevantix", "brevantix-equipo");
+  ::setenv("PATH", ruta_antes.c_str(), 1);
+  EXPECT_FALSE(r);
 }
 
 }  // namespace

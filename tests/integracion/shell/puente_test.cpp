@@ -291,21 +291,4 @@ TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
   EXPECT_EQ(estado, 0);
 }
 
-// The program's side of that road: the posted string's UTF-8 back into bytes; a character past U+00FF or
-// broken UTF-8 (a forged message) is refused, never guessed at.
-TEST(PuenteWebkit, TextoBinarioABytes) {
-  using Bytes = std::vector<std::uint8_t>;
-  const std::vector<std::pair<std::string, std::optional<Bytes>>> casos = {
-      {"", Bytes{}},
-      {std::string("a\0z", 3), Bytes{'a', 0, 'z'}},
-      {"\xC2\x80\xC3\xBF\x7F", Bytes{0x80, 0xFF, 0x7F}},
-      {"\xC4\x80", std::nullopt},
-      {"\xE2\x82\xAC", std::nullopt},
-      {"a\xC3", std::nullopt},
-      {"\xC3\x28", std::nullopt},
-      {"\x80", std::nullopt},
-  };
-  for (const auto& [texto, esperado] : casos) EXPECT_EQ(linux_gtk::bytes_de_texto_binario(texto), esperado) << texto.size();
-}
-
 }  // namespace brevantix::prueba

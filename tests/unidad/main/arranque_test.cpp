@@ -127,6 +127,26 @@ TEST(Arranque, ElReinicioLoPideLaPaginaYTerminaElBucle) {
   EXPECT_TRUE(p.shell.integrados.empty()) << "the shell's built-ins never see it";
 }
 
+// The services end before the new start, and a restart that cannot happen is the process's failure.
+TEST(Arranque, ElProgramaSeReiniciaSoloCuandoSePideYDespuesDeTerminar) {
+  dobles::ReinicioDoble reinicio;
+  std::ostringstream errores;
+  EXPECT_EQ(ejecutar_programa(reinicio, [] { return 7; }, errores), 7);
+  EXPECT_EQ(errores.str(), "");
+
+  reinicio.al_reiniciar = "cannot start /opt/brevantix/brevantix: No such file or directory (os error 2)";
+  bool terminado = false;
+  EXPECT_EQ(ejecutar_programa(reinicio, [&] {
+              EXPECT_FALSE(terminado);
+              reinicio.pedir();
+              terminado = true;
+              return 0;
+            }, errores),
+            101);
+  EXPECT_TRUE(terminado);
+  EXPECT_EQ(errores.str(), "cannot start /opt/brevantix/brevantix: No such file or directory (os error 2)\n");
+}
+
 TEST(SegundoArranque, RestauraMuestraYEnfocaAunqueAlgoFalle) {
   ShellDoble shell;
   al_segundo_arranque(shell);  // no main window: nothing happens

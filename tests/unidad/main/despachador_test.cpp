@@ -181,6 +181,14 @@ TEST_F(Despacho, ArreglosDeBytes) {
   EXPECT_EQ(guardar("[null]"), error("invalid type: null, expected u8"));
   EXPECT_EQ(guardar(R"("abc")"), error("invalid type: string \"abc\", expected a sequence"));
   EXPECT_EQ(guardar("null"), error("invalid type: null, expected a sequence"));
+  EXPECT_EQ(guardar("[[1]]"), error("invalid type: sequence, expected u8"));
+  EXPECT_EQ(guardar(R"([{"a":1}])"), error("invalid type: map, expected u8"));
+  EXPECT_EQ(guardar("[true]"), error("invalid type: boolean `true`, expected u8"));
+  EXPECT_EQ(guardar("[18446744073709551616]"), error("invalid value: integer `18446744073709551616`, expected u8"));
+  EXPECT_EQ(guardar("{}"), error("invalid type: map, expected a sequence"));
+  // The first member of that name counts, and a member only named inside another value is not it.
+  EXPECT_EQ(llamar("guardar_en_descargas", R"({"x":{"contenido":[9]},"nombre":"a.csv","contenido":[1],"contenido":[2]})"),
+            Json::parse(R"(["a.csv",[1]])"));
   // `nombre` is read first.
   EXPECT_EQ(llamar("guardar_en_descargas", R"({"contenido":[256],"nombre":7})"),
             fallo(invalido("nombre", "guardar_en_descargas", "invalid type: integer `7`, expected a string")));

@@ -59,7 +59,7 @@ struct ProcesosDoble : Procesos {
     if (!hijo) return fallo("No such file or directory (os error 2)");
     return std::unique_ptr<ProcesoHijo>(std::move(hijo));
   }
-  Resultado<std::filesystem::path> programa_propio(std::string_view nombre) override { return "/opt/brevantix" / std::filesystem::path(nombre); }
+  Resultado<OrdenDelEquipo> orden_del_equipo() override { return OrdenDelEquipo{"/opt/brevantix/brevantix-equipo", {}}; }
 };
 
 struct Caso {

@@ -1,6 +1,6 @@
-#include "plataforma/linux/trama_del_puente.hpp"
+#include "plataforma/puente/trama.hpp"
 
-namespace brevantix::linux_gtk {
+namespace brevantix {
 
 std::optional<PeticionDePagina> partir_peticion(std::string_view texto) {
   const auto salto = texto.find('\n');
@@ -33,4 +33,4 @@ std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view
   return bytes;
 }
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

@@ -1,8 +1,8 @@
-#include "plataforma/linux/oyentes_de_eventos.hpp"
+#include "plataforma/puente/oyentes.hpp"
 
 #include <algorithm>
 
-namespace brevantix::linux_gtk {
+namespace brevantix {
 
 std::uint64_t OyentesDeEventos::escuchar(std::string ventana, std::string origen, std::string evento) {
   const std::uint64_t id = siguiente_++;
@@ -29,4 +29,4 @@ std::map<std::string, std::vector<std::string>> OyentesDeEventos::destinos(std::
   return d;
 }
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

@@ -10,7 +10,7 @@
 
 #include "plataforma/shell.hpp"
 
-namespace brevantix::linux_gtk {
+namespace brevantix {
 
 struct PeticionDePagina {
   std::string comando;
@@ -26,4 +26,4 @@ std::optional<PeticionDePagina> partir_peticion(std::string_view texto);
 // nullopt when a character is outside that range.
 std::optional<std::vector<std::uint8_t>> bytes_de_texto_binario(std::string_view utf8);
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

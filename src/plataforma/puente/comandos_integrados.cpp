@@ -1,10 +1,8 @@
-#include "plataforma/linux/comandos_integrados.hpp"
+#include "plataforma/puente/comandos_integrados.hpp"
 
 #include <map>
 
-#include "plataforma/linux/monitores_gtk.hpp"
-
-namespace brevantix::linux_gtk {
+namespace brevantix {
 namespace {
 
 using Cuerpo = std::function<Respuesta(const Json& argumentos, ServiciosIntegrados& s)>;
@@ -35,12 +33,24 @@ Resultado<std::string> texto(const Json& argumentos, std::string_view comando, s
 JsonOrdenado tamano(TamanoFisico t) { return {{"width", t.ancho}, {"height", t.alto}}; }
 JsonOrdenado posicion(PosicionFisica p) { return {{"x", p.x}, {"y", p.y}}; }
 
-// A query on the calling window.
-Cuerpo de_ventana(std::function<JsonOrdenado(EstadoDeVentana&)> f) {
+// A query or an action on the calling window, turned into the reply's JSON.
+template <class F>
+Cuerpo de_ventana(F f) {
   return [f = std::move(f)](const Json&, ServiciosIntegrados& s) -> Respuesta {
-    if (!s.ventana || !s.ventana->ventana) return fallo(texto_ventana_cerrada);
+    if (!s.ventana) return fallo(texto_ventana_cerrada);
     return f(*s.ventana);
   };
+}
+
+template <class T, class A>
+Respuesta como_json(Resultado<T> r, A a_json) {
+  if (!r) return fallo(r.error());
+  return a_json(*r);
+}
+
+Respuesta nada(Hecho h) {
+  if (!h) return fallo(h.error());
+  return JsonOrdenado(nullptr);
 }
 
 Respuesta escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
@@ -78,39 +88,26 @@ const std::map<std::string_view, Cuerpo, std::less<>>& cuerpos() {
   static const std::map<std::string_view, Cuerpo, std::less<>> c = {
       {"app.name", [](const Json&, ServiciosIntegrados& s) -> Respuesta { return JsonOrdenado(s.nombre_de_la_app); }},
       {"app.version", [](const Json&, ServiciosIntegrados& s) -> Respuesta { return JsonOrdenado(s.version_de_la_app); }},
-      {"window.title", de_ventana([](EstadoDeVentana& e) {
-         const char* t = gtk_window_get_title(e.ventana);
-         return JsonOrdenado(t ? t : "");
+      {"window.title", de_ventana([](Ventana& v) { return como_json(v.titulo(), [](const std::string& t) { return JsonOrdenado(t); }); })},
+      {"window.innerSize", de_ventana([](Ventana& v) { return como_json(v.tamano_interior(), tamano); })},
+      {"window.outerPosition", de_ventana([](Ventana& v) { return como_json(v.posicion_exterior(), posicion); })},
+      {"window.scaleFactor", de_ventana([](Ventana& v) { return como_json(v.escala(), [](double e) { return JsonOrdenado(e); }); })},
+      {"window.isVisible", de_ventana([](Ventana& v) { return como_json(v.visible(), [](bool b) { return JsonOrdenado(b); }); })},
+      {"window.isMaximized", de_ventana([](Ventana& v) { return como_json(v.maximizada(), [](bool b) { return JsonOrdenado(b); }); })},
+      {"window.currentMonitor", de_ventana([](Ventana& v) {
+         return como_json(v.monitor_actual(), [](const std::optional<Monitor>& m) {
+           return m ? monitor_a_json(*m) : JsonOrdenado(nullptr);
+         });
        })},
-      {"window.innerSize", de_ventana([](EstadoDeVentana& e) { return tamano(tamano_interior_de(e)); })},
-      {"window.outerPosition", de_ventana([](EstadoDeVentana& e) { return posicion(posicion_exterior_de(e)); })},
-      {"window.scaleFactor", de_ventana([](EstadoDeVentana& e) { return JsonOrdenado(static_cast<double>(escala_de(e))); })},
-      {"window.isVisible",
-       de_ventana([](EstadoDeVentana& e) { return JsonOrdenado(static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(e.ventana)))); })},
-      {"window.isMaximized",
-       de_ventana([](EstadoDeVentana& e) { return JsonOrdenado(static_cast<bool>(gtk_window_is_maximized(e.ventana))); })},
-      {"window.currentMonitor", de_ventana([](EstadoDeVentana& e) {
-         const auto m = monitor_de(e);
-         return m ? monitor_a_json(*m) : JsonOrdenado(nullptr);
-       })},
-      {"window.availableMonitors", [](const Json&, ServiciosIntegrados&) -> Respuesta {
-         JsonOrdenado lista = JsonOrdenado::array();
-         for (const auto& m : todos_los_monitores()) lista.push_back(monitor_a_json(m));
-         return lista;
+      {"window.availableMonitors", [](const Json&, ServiciosIntegrados& s) -> Respuesta {
+         return como_json(s.monitores(), [](const std::vector<Monitor>& todos) {
+           JsonOrdenado lista = JsonOrdenado::array();
+           for (const auto& m : todos) lista.push_back(monitor_a_json(m));
+           return lista;
+         });
        }},
-      {"window.startDragging", [](const Json&, ServiciosIntegrados& s) -> Respuesta {
-         if (!s.ventana || !s.ventana->ventana) return fallo(texto_ventana_cerrada);
-         if (auto h = iniciar_arrastre(*s.ventana); !h) return fallo(h.error());
-         return JsonOrdenado(nullptr);
-       }},
-      {"window.toggleMaximize", de_ventana([](EstadoDeVentana& e) {
-         if (gtk_window_is_maximized(e.ventana)) {
-           gtk_window_unmaximize(e.ventana);
-         } else {
-           gtk_window_maximize(e.ventana);
-         }
-         return JsonOrdenado(nullptr);
-       })},
+      {"window.startDragging", de_ventana([](Ventana& v) { return nada(v.iniciar_arrastre()); })},
+      {"window.toggleMaximize", de_ventana([](Ventana& v) { return nada(v.alternar_maximizado()); })},
   };
   return c;
 }
@@ -139,4 +136,4 @@ Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegr
   return it->second(argumentos, s);
 }
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

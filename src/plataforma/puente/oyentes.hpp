@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevantix::linux_gtk {
+namespace brevantix {
 
 class OyentesDeEventos {
  public:
@@ -30,4 +30,4 @@ class OyentesDeEventos {
   std::uint64_t siguiente_ = 1;
 };
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

@@ -4,19 +4,22 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "plataforma/linux/oyentes_de_eventos.hpp"
-#include "plataforma/linux/ventana_gtk.hpp"
+#include "plataforma/puente/oyentes.hpp"
 #include "plataforma/shell.hpp"
+#include "plataforma/ventanas.hpp"
 
-namespace brevantix::linux_gtk {
+namespace brevantix {
 
 struct ServiciosIntegrados {
   std::string_view nombre_de_la_app;
   std::string_view version_de_la_app;
   OyentesDeEventos& oyentes;
-  std::shared_ptr<EstadoDeVentana> ventana;  // the caller's window; null once closed
+  std::shared_ptr<Ventana> ventana;  // the caller's window; null once closed
+  std::function<Resultado<std::vector<Monitor>>()> monitores;
   std::function<void(const std::string&, const JsonOrdenado&)> emitir;
 };
 
@@ -25,4 +28,4 @@ Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegr
 // {name, size, position, workArea, scaleFactor}
 JsonOrdenado monitor_a_json(const Monitor& m);
 
-}  // namespace brevantix::linux_gtk
+}  // namespace brevantix

@@ -1,0 +1,53 @@
+#include "plataforma/puente/paginas.hpp"
+
+#include <algorithm>
+
+#include "plataforma/barrera.hpp"
+#include "plataforma/puente/comandos_integrados.hpp"
+#include "plataforma/puente/guion_de_pagina.hpp"
+
+namespace brevantix {
+
+PuenteDePaginas::PuenteDePaginas(MotorDePaginas& motor, std::string nombre_de_la_app, std::string version_de_la_app)
+    : motor_(motor), nombre_(std::move(nombre_de_la_app)), version_(std::move(version_de_la_app)) {}
+
+void PuenteDePaginas::atender(ManejadorDeSolicitudes manejador) { manejador_ = std::move(manejador); }
+
+void PuenteDePaginas::recibir(const std::string& etiqueta, PeticionDePagina peticion, Responder responder) {
+  if (!manejador_) {
+    responder(fallo("Command " + peticion.comando + " not allowed by ACL"));
+    return;
+  }
+  Responder si_lanza = responder;  // a reply already given stays the only one
+  try {
+    manejador_(Solicitud{std::move(peticion.comando), std::move(peticion.argumentos),
+                         Remitente{etiqueta, std::move(peticion.origen)}, std::move(peticion.adjuntos)},
+               std::move(responder));
+  } catch (...) {
+    si_lanza(fallo("error interno: " + texto_de_la_excepcion_en_curso()));
+  }
+}
+
+Respuesta PuenteDePaginas::comando_integrado(const Solicitud& solicitud) {
+  ServiciosIntegrados s{nombre_, version_, oyentes_, motor_.ventana(solicitud.remitente.ventana),
+                        [this] { return motor_.monitores(); },
+                        [this](const std::string& evento, const JsonOrdenado& carga) { emitir(evento, carga); }};
+  return resultado_con_barrera([&] { return ejecutar_comando_integrado(solicitud, s); });
+}
+
+void PuenteDePaginas::emitir(const std::string& evento, const JsonOrdenado& carga) {
+  for (const auto& [etiqueta, origenes] : oyentes_.destinos(evento)) {
+    motor_.evaluar_en(etiqueta, guion_de_evento(evento, carga, origenes));
+  }
+}
+
+void PuenteDePaginas::emitir_a(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga) {
+  const auto destinos = oyentes_.destinos(evento);
+  const auto it = destinos.find(pagina.ventana);
+  if (it == destinos.end() || std::ranges::find(it->second, pagina.origen) == it->second.end()) return;
+  motor_.evaluar_en(pagina.ventana, guion_de_evento(evento, carga, {pagina.origen}));
+}
+
+void PuenteDePaginas::olvidar_ventana(std::string_view etiqueta) { oyentes_.olvidar_ventana(etiqueta); }
+
+}  // namespace brevantix
