@@ -48,8 +48,8 @@ class ArchivoNuevo {
   ~ArchivoNuevo();
 
  private:
-  ArchivoNuevo(int descriptor, std::filesystem::path temporal);
-  int descriptor_;
+  ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal);
+  std::intptr_t descriptor_;  // the file descriptor, or the HANDLE on Windows; -1 for none
   std::filesystem::path temporal_;  // empty when the file has no name
   bool nombrado_ = false;
 };

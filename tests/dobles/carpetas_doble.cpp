@@ -1,14 +1,16 @@
 #include "dobles/carpetas_doble.hpp"
 
-#include <stdlib.h>
-
+#include <random>
 #include <string>
 
 namespace brevantix::dobles {
 
 CarpetasDoble::CarpetasDoble() {
-  std::string plantilla = (std::filesystem::temp_directory_path() / "brevantix-prueba-XXXXXX").string();
-  raiz = ::mkdtemp(plantilla.data());
+  // A new directory of our own, as mkdtemp makes, on every system.
+  std::random_device azar;
+  do {
+    raiz = std::filesystem::temp_directory_path() / ("brevantix-prueba-" + std::to_string(azar()));
+  } while (!std::filesystem::create_directory(raiz));
   carpeta_de_datos = raiz / "datos";
   carpeta_local = raiz / "local";
   carpeta_de_perfil = raiz / "perfil";

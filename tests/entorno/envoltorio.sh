@@ -151,6 +151,21 @@ else
 fi
 limpio "two at once" "$dir"
 
+# --- Wine --------------------------------------------------------------------------------------------
+
+# A private prefix in the run's own directory, Wine's messages off; none of it outlives the run.
+dir=$(lugar wine)
+salida=$(TMPDIR=$dir "$envoltorio" --wine bash -c '
+  [[ $WINEPREFIX == "$BREVANTIX_ENTORNO_DIR/wine" && $WINEDEBUG == -all ]] || exit 3
+  wine cmd /c echo hola' 2>&1)
+estado=$?
+if ((estado == 0)) && [[ ${salida//$'\r'/} == hola ]]; then
+  ok "--wine: a private prefix, a Windows program runs and Wine prints nothing of its own"
+else
+  mal "--wine: status $estado, output: $salida"
+fi
+limpio "--wine" "$dir"
+
 if ((fallos > 0)); then
   echo "$fallos check(s) failed" >&2
   exit 1

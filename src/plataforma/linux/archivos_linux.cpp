@@ -91,7 +91,7 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
   return {};
 }
 
-ArchivoNuevo::ArchivoNuevo(int descriptor, std::filesystem::path temporal)
+ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
     : descriptor_(descriptor), temporal_(std::move(temporal)) {}
 
 ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
@@ -100,7 +100,7 @@ ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
 }
 
 ArchivoNuevo::~ArchivoNuevo() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) ::close(static_cast<int>(descriptor_));
   if (!temporal_.empty()) ::unlink(temporal_.c_str());
 }
 

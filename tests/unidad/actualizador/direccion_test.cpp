@@ -27,12 +27,17 @@ TEST(Direccion, LlenaLosMarcadoresEnAmbasFormas) {
 }
 
 TEST(Direccion, LaDeEstaCompilacion) {
+#ifdef _WIN32
+  const std::string sistema = "windows";
+#else
+  const std::string sistema = "linux";
+#endif
   const auto a = ajustes_compilados();
   EXPECT_TRUE(a.plantilla.ends_with("/api/escritorio/actualizacion/{{target}}/{{arch}}/{{current_version}}"));
-  EXPECT_EQ(a.objetivo, "linux");
+  EXPECT_EQ(a.objetivo, sistema);
   EXPECT_EQ(a.arquitectura, "x86_64");
   EXPECT_EQ(a.version_actual, "0.6.2");
-  EXPECT_EQ(a.plataforma(), "linux-x86_64");
+  EXPECT_EQ(a.plataforma(), sistema + "-x86_64");
 }
 
 TEST(Direccion, SoloHttps) {

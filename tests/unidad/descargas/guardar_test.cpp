@@ -24,6 +24,19 @@ std::string leer(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// A saved name (UTF-8) as a path, on every system.
+fs::path ruta_de(const fs::path& carpeta, const std::string& nombre) {
+  return carpeta / fs::path(std::u8string(nombre.begin(), nombre.end()));
+}
+
+// The C++ library makes no symbolic links on Windows; tests/integracion/windows plants them there.
+bool sin_enlaces_simbolicos(const fs::path& carpeta) {
+  std::error_code e, quitado;
+  fs::create_symlink(carpeta / "x", carpeta / ".enlace-de-prueba", e);
+  fs::remove(carpeta / ".enlace-de-prueba", quitado);
+  return e == std::errc::function_not_supported;
+}
+
 // Readable in failure messages: "nombre" or "error: texto".
 std::string ver(const Resultado<std::string>& r) { return r ? *r : "error: " + r.error(); }
 
@@ -103,8 +116,8 @@ TEST_F(Descargas, NombresPropuestosYNombresGuardados) {
     EXPECT_EQ(ver(r), ver(c.esperado));
     if (r) {
       EXPECT_EQ(presentes(), std::set<std::string>{*r});
-      EXPECT_EQ(leer(descargas() / *r), std::string("a;b\n\0\xff", 6));
-      EXPECT_EQ(gestor.mostrados, std::vector<fs::path>{descargas() / *r});
+      EXPECT_EQ(leer(ruta_de(descargas(), *r)), std::string("a;b\n\0\xff", 6));
+      EXPECT_EQ(gestor.mostrados, std::vector<fs::path>{ruta_de(descargas(), *r)});
     } else {
       EXPECT_TRUE(presentes().empty());
       EXPECT_TRUE(gestor.mostrados.empty());
@@ -115,11 +128,13 @@ TEST_F(Descargas, NombresPropuestosYNombresGuardados) {
 TEST_F(Descargas, NumeraSinReemplazarYRellenaElHueco) {
   EXPECT_EQ(ver(guardar("r.csv")), "r.csv");
   EXPECT_EQ(ver(guardar("r.csv")), "r (2).csv");
-  EXPECT_EQ(ver(guardar("R.CSV")), "R.csv");  // another name on a case-sensitive file system
-  EXPECT_EQ(ver(guardar("r.csv")), "r (3).csv");
+  // Another name on a case-sensitive file system; the same one where case is ignored (Windows).
+  const bool mayusculas_aparte = !fs::exists(descargas() / "R.csv");
+  EXPECT_EQ(ver(guardar("R.CSV")), mayusculas_aparte ? "R.csv" : "R (3).csv");
+  EXPECT_EQ(ver(guardar("r.csv")), mayusculas_aparte ? "r (3).csv" : "r (4).csv");
   fs::remove(descargas() / "r (2).csv");
   EXPECT_EQ(ver(guardar("r.csv")), "r (2).csv");
-  EXPECT_EQ(ver(guardar("r.csv")), "r (4).csv");
+  EXPECT_EQ(ver(guardar("r.csv")), mayusculas_aparte ? "r (4).csv" : "r (5).csv");
 }
 
 TEST_F(Descargas, ConLosNovecientosNoventaYNueveOcupadosNoCreaNada) {
@@ -146,6 +161,7 @@ TEST_F(Descargas, ElTamanoSeMiraAntesQueElNombre) {
 }
 
 TEST_F(Descargas, UnEnlacePlantadoNoSeSigueNiSeToca) {
+  if (sin_enlaces_simbolicos(carpetas.raiz)) GTEST_SKIP() << "no symbolic links from the C++ library here";
   const fs::path fuera = carpetas.raiz / "fuera.csv";
   std::ofstream(fuera) << "ajeno";
   fs::create_symlink(fuera, descargas() / "ventas.csv");
@@ -192,15 +208,6 @@ TEST_F(Descargas, CarpetaDeDescargasYSuReserva) {
   EXPECT_EQ(ver(guardar("a.csv")), "a.csv");
   EXPECT_TRUE(fs::exists(reserva / "a.csv"));
 
-  // A link to a directory is a directory.
-  const fs::path real = carpetas.raiz / "real";
-  fs::create_directories(real);
-  const fs::path enlace = carpetas.raiz / "enlace";
-  fs::create_directory_symlink(real, enlace);
-  carpetas.carpeta_de_descargas = enlace;
-  EXPECT_EQ(ver(guardar("b.csv")), "b.csv");
-  EXPECT_TRUE(fs::exists(real / "b.csv"));
-
   carpetas.carpeta_de_descargas.reset();
   EXPECT_EQ(ver(guardar("c.csv")), "c.csv");
   EXPECT_TRUE(fs::exists(reserva / "c.csv"));
@@ -209,6 +216,17 @@ TEST_F(Descargas, CarpetaDeDescargasYSuReserva) {
   EXPECT_EQ(ver(guardar("d.csv")), "error: No se encontró la carpeta Descargas.");
   carpetas.carpeta_de_perfil.reset();
   EXPECT_EQ(ver(guardar("d.csv")), "error: No se encontró la carpeta Descargas.");
+}
+
+TEST_F(Descargas, UnEnlaceACarpetaEsCarpeta) {
+  if (sin_enlaces_simbolicos(carpetas.raiz)) GTEST_SKIP() << "no symbolic links from the C++ library here";
+  const fs::path real = carpetas.raiz / "real";
+  fs::create_directories(real);
+  const fs::path enlace = carpetas.raiz / "enlace";
+  fs::create_directory_symlink(real, enlace);
+  carpetas.carpeta_de_descargas = enlace;
+  EXPECT_EQ(ver(guardar("b.csv")), "b.csv");
+  EXPECT_TRUE(fs::exists(real / "b.csv"));
 }
 
 TEST_F(Descargas, ElNombreEnteroCabeEnLosBytesDelSistemaDeArchivos) {
@@ -227,7 +245,12 @@ TEST_F(Descargas, OtroFalloDelSistemaLlevaSuDescripcion) {
   // A folder no one may create files in, root included.
   carpetas.carpeta_de_descargas = "/sys";
   const auto r = guardar("x.csv");
+#ifdef _WIN32
+  // Under Wine "/sys" is the same Linux folder; the text is Wine's for ERROR_ACCESS_DENIED.
+  EXPECT_TRUE(ver(r).starts_with("error: No se pudo guardar: ") && ver(r).ends_with(". (os error 5)")) << ver(r);
+#else
   EXPECT_EQ(ver(r), "error: No se pudo guardar: Permission denied (os error 13)");
+#endif
 }
 
 }  // namespace
