@@ -18,38 +18,6 @@ namespace {
 using Reloj = std::chrono::steady_clock;
 constexpr int redirecciones_maximas = 10;
 
-struct CerrarManejador {
-  void operator()(HINTERNET h) const { WinHttpCloseHandle(h); }
-};
-using Manejador = std::unique_ptr<void, CerrarManejador>;
-
-// The clock of the whole exchange: every blocking call gets what is left of it.
-class Plazo {
- public:
-  explicit Plazo(std::chrono::milliseconds limite) : inicio_(Reloj::now()), limite_(limite) {}
-  bool agotado() const { return restante() <= 0; }
-  // WinHTTP reads zero as "no limit".
-  int restante() const {
-    const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio_);
-    return static_cast<int>(std::max<long long>(0, (limite_ - pasado).count()));
-  }
-  bool aplicar(HINTERNET peticion) const {
-    const int ms = std::max(1, restante());
-    // Waiting for the status line has its own limit, 90 seconds unless set.
-    DWORD respuesta = static_cast<DWORD>(ms);
-    return WinHttpSetTimeouts(peticion, ms, ms, ms, ms) &&
-           WinHttpSetOption(peticion, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &respuesta, sizeof(respuesta));
-  }
-  std::string texto_agotado() const {
-    const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio_);
-    return "Operation timed out after " + std::to_string(pasado.count()) + " milliseconds";
-  }
-
- private:
-  Reloj::time_point inicio_;
-  std::chrono::milliseconds limite_;
-};
-
 std::string texto_de_winhttp(DWORD codigo, const Plazo& plazo, const Url& destino) {
   const std::string donde(destino.host());
   switch (codigo) {
@@ -178,44 +146,51 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
   return s;
 }
 
-Resultado<std::string> leer_cuerpo(HINTERNET peticion, const Plazo& plazo, const Url& destino) {
-  std::string cuerpo;
-  for (;;) {
-    if (plazo.agotado()) return fallo(plazo.texto_agotado());
-    plazo.aplicar(peticion);
-    DWORD disponible = 0;
-    if (!WinHttpQueryDataAvailable(peticion, &disponible)) return fallo(texto_de_winhttp(GetLastError(), plazo, destino));
-    if (disponible == 0) return cuerpo;
-    const std::size_t antes = cuerpo.size();
-    cuerpo.resize(antes + disponible);
-    DWORD leidos = 0;
-    if (!WinHttpReadData(peticion, cuerpo.data() + antes, disponible, &leidos)) {
-      return fallo(texto_de_winhttp(GetLastError(), plazo, destino));
-    }
-    cuerpo.resize(antes + leidos);
-    if (leidos == 0) return cuerpo;
-  }
-}
-
 }  // namespace
 
-Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp p,
-                                      std::chrono::milliseconds limite) {
-  const Plazo plazo(limite);
+Plazo::Plazo(std::chrono::milliseconds limite, std::chrono::milliseconds tope)
+    : inicio_(Reloj::now()), limite_(limite), tope_(tope) {}
+
+bool Plazo::agotado() const { return limite_.count() > 0 && restante() <= 0; }
+
+int Plazo::restante() const {
+  long long ms = tope_.count() > 0 ? tope_.count() : 24LL * 3600 * 1000;
+  if (limite_.count() > 0) {
+    const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio_);
+    ms = std::min(ms, (limite_ - pasado).count());
+  }
+  return static_cast<int>(std::max<long long>(0, ms));
+}
+
+bool Plazo::aplicar(HINTERNET peticion) const {
+  // WinHTTP reads zero as "no limit".
+  const int ms = std::max(1, restante());
+  // Waiting for the status line has its own limit, 90 seconds unless set.
+  DWORD respuesta = static_cast<DWORD>(ms);
+  return WinHttpSetTimeouts(peticion, ms, ms, ms, ms) &&
+         WinHttpSetOption(peticion, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &respuesta, sizeof(respuesta));
+}
+
+std::string Plazo::texto_agotado() const {
+  const auto pasado = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - inicio_);
+  return "Operation timed out after " + std::to_string(pasado.count()) + " milliseconds";
+}
+
+Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp p,
+                                 const Plazo& plazo, std::string_view solo_https) {
   auto destino = analizar_url(p.direccion);
   if (!destino) return fallo("URL rejected: " + destino.error());
   const std::string origen_inicial = destino->origen();
   for (int redirecciones = 0;; ++redirecciones) {
     // Refused before a byte goes out: the bearer token never travels in clear.
     if (destino->esquema() != "https") {
-      return fallo("only https addresses are allowed: " + std::string(destino->esquema()) + " is not https");
+      return fallo(std::string(solo_https) + ": " + std::string(destino->esquema()) + " is not https");
     }
     // The token goes only to the origin it was given for.
     auto salto = dar_salto(sesion, certificado, *destino, p, destino->origen() == origen_inicial, plazo);
     if (!salto) return fallo(salto.error());
-    HINTERNET peticion = salto->peticion.get();
     if (es_redireccion(salto->estado)) {
-      if (const auto ubicacion = cabecera(peticion, WINHTTP_QUERY_LOCATION)) {
+      if (const auto ubicacion = cabecera(salto->peticion.get(), WINHTTP_QUERY_LOCATION)) {
         if (redirecciones == redirecciones_maximas) {
           return fallo("Maximum (" + std::to_string(redirecciones_maximas) + ") redirects followed");
         }
@@ -230,12 +205,59 @@ Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& 
         continue;
       }
     }
-    RespuestaHttp r;
-    r.estado = static_cast<long>(salto->estado);
-    r.llegada = salto->llegada;
-    r.cuerpo = leer_cuerpo(peticion, plazo, *destino);
-    return r;
+    return RespuestaFinal{std::move(salto->conexion), std::move(salto->peticion), static_cast<long>(salto->estado),
+                          salto->llegada, std::move(*destino)};
   }
+}
+
+Hecho leer_cuerpo(const RespuestaFinal& r, const Plazo& plazo, const std::function<Hecho(std::string_view)>& al_recibir) {
+  HINTERNET peticion = r.peticion.get();
+  std::string trozo;
+  for (;;) {
+    if (plazo.agotado()) return fallo(plazo.texto_agotado());
+    plazo.aplicar(peticion);
+    DWORD disponible = 0;
+    if (!WinHttpQueryDataAvailable(peticion, &disponible)) return fallo(texto_de_winhttp(GetLastError(), plazo, r.destino));
+    if (disponible == 0) return {};
+    trozo.resize(disponible);
+    DWORD leidos = 0;
+    if (!WinHttpReadData(peticion, trozo.data(), disponible, &leidos)) {
+      return fallo(texto_de_winhttp(GetLastError(), plazo, r.destino));
+    }
+    if (leidos == 0) return {};
+    if (auto seguir = al_recibir(std::string_view(trozo.data(), leidos)); !seguir) return seguir;
+  }
+}
+
+std::optional<std::uint64_t> longitud_anunciada(const RespuestaFinal& r) {
+  const auto texto = cabecera(r.peticion.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+  if (!texto) return std::nullopt;
+  const std::string digitos = a_utf8(*texto);
+  std::uint64_t n = 0;
+  const auto [fin, error] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), n);
+  if (error != std::errc() || fin != digitos.data() + digitos.size()) return std::nullopt;
+  return n;
+}
+
+Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp p,
+                                      std::chrono::milliseconds limite) {
+  const Plazo plazo(limite);
+  auto final = seguir(sesion, certificado, std::move(p), plazo, "only https addresses are allowed");
+  if (!final) return fallo(final.error());
+  RespuestaHttp r;
+  r.estado = final->estado;
+  r.llegada = final->llegada;
+  std::string cuerpo;
+  const auto leido = leer_cuerpo(*final, plazo, [&](std::string_view trozo) -> Hecho {
+    cuerpo.append(trozo);
+    return {};
+  });
+  if (leido) {
+    r.cuerpo = std::move(cuerpo);
+  } else {
+    r.cuerpo = fallo(leido.error());
+  }
+  return r;
 }
 
 }  // namespace brevantix::windows
