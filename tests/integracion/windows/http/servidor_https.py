@@ -9,6 +9,7 @@ Writes "<https port> <plain port>" to PORTS_FILE once both listeners are up. Pat
   /a-localhost         307 to /eco on https://localhost (another origin)
   /conexiones-http     200, how many connections the plain listener accepted
   /calla               accepts the request and never answers
+  /sin-longitud        200 with 5000 bytes and no Content-Length, then closes
   /corta               200 announcing 100 bytes, sends 5, then stalls
 """
 import socket
@@ -55,6 +56,12 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(200, str(conexiones_http).encode())
         elif self.path == "/calla":
             time.sleep(60)
+        elif self.path == "/sin-longitud":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"x" * 5000)
+            self.close_connection = True
         elif self.path == "/corta":
             self.send_response(200)
             self.send_header("Content-Length", "100")
