@@ -23,7 +23,7 @@ class AtajosWindows final : public ServicioDeAtajos {
   Hecho quitar_todos() override;
   Hecho registrar(const Combinacion& combinacion) override;
 
-  // The window procedure's part; public only so the C callback can reach it.
+  // Handles the window's own messages; public only so the C window procedure can reach it.
   long long al_recibir_mensaje(unsigned mensaje, unsigned long long w, long long l);
 
  private:

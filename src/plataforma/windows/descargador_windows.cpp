@@ -20,17 +20,7 @@ constexpr std::string_view texto_cancelada = "the download was cancelled: the pr
 
 DescargadorWindows::DescargadorWindows(std::string certificado_local, std::vector<std::string> hosts_con_certificado)
     : certificado_(std::move(certificado_local), std::move(hosts_con_certificado)) {
-  // No user agent: WinHTTP then sends none.
-  sesion_ = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!sesion_) {
-    error_de_sesion_ = error_del_sistema("could not open a WinHTTP session");
-    return;
-  }
-  DWORD protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-  if (!WinHttpSetOption(sesion_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos))) {
-    protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-    WinHttpSetOption(sesion_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos));
-  }
+  sesion_ = abrir_sesion(error_de_sesion_);
 }
 
 DescargadorWindows::~DescargadorWindows() {

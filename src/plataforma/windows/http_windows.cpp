@@ -16,18 +16,7 @@ namespace brevantix::windows {
 struct HttpWindows::Compartido {
   Compartido(std::string certificado_local, std::vector<std::string> hosts)
       : certificado(std::move(certificado_local), std::move(hosts)) {
-    // No user agent: WinHTTP then sends none.
-    sesion = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    if (!sesion) {
-      error_de_sesion = error_del_sistema("could not open a WinHTTP session");
-      return;
-    }
-    // TLS 1.2 and later only (older systems default to TLS 1.0).
-    DWORD protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    if (!WinHttpSetOption(sesion, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos))) {
-      protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-      WinHttpSetOption(sesion, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos));
-    }
+    sesion = abrir_sesion(error_de_sesion);
   }
   ~Compartido() {
     if (sesion) WinHttpCloseHandle(sesion);

@@ -148,6 +148,22 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
 
 }  // namespace
 
+HINTERNET abrir_sesion(std::string& error) {
+  // No user agent given: WinHTTP then sends none.
+  HINTERNET sesion = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!sesion) {
+    error = error_del_sistema("could not open a WinHTTP session");
+    return nullptr;
+  }
+  // Older systems default to TLS 1.0; those without TLS 1.3 refuse the pair.
+  DWORD protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(sesion, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos))) {
+    protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(sesion, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos));
+  }
+  return sesion;
+}
+
 Plazo::Plazo(std::chrono::milliseconds limite, std::chrono::milliseconds tope)
     : inicio_(Reloj::now()), limite_(limite), tope_(tope) {}
 

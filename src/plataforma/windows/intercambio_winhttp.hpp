@@ -22,6 +22,9 @@ struct CerrarManejador {
 };
 using Manejador = std::unique_ptr<void, CerrarManejador>;
 
+// A session that sends no user agent and speaks TLS 1.2 or later; null and the reason when it cannot open.
+HINTERNET abrir_sesion(std::string& error);
+
 // The clock of an exchange: every blocking call gets what is left of the whole, and at most `tope`.
 class Plazo {
  public:
