@@ -3,7 +3,9 @@
 file(READ "${PROJECT_SOURCE_DIR}/cmake/webview2_version.txt" version_webview2)
 string(STRIP "${version_webview2}" version_webview2)
 set(nativo_webview2 "${PROJECT_SOURCE_DIR}/build/webview2/paquetes/microsoft.web.webview2/${version_webview2}/build/native")
-# Outside the MinGW sysroot, so not rerooted.
+# Outside the MinGW sysroot, so not rerooted; found again at every configure, since the version may change.
+unset(BREVANTIX_WEBVIEW2_INCLUDE CACHE)
+unset(BREVANTIX_WEBVIEW2_LOADER CACHE)
 find_path(BREVANTIX_WEBVIEW2_INCLUDE NAMES WebView2.h WebView2EnvironmentOptions.h PATHS "${nativo_webview2}/include"
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_file(BREVANTIX_WEBVIEW2_LOADER WebView2Loader.dll PATHS "${nativo_webview2}/x64" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
