@@ -137,8 +137,13 @@ class VentanaNuevaFalsa final : public Com<BaseNewWindowRequestedEventArgs> {
 
 class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
  public:
-  explicit NavegacionFalsa(std::string uri) : Com({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)) {}
+  NavegacionFalsa(std::string uri, bool redireccion)
+      : Com({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), redireccion_(redireccion) {}
   bool cancelada = false;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* v) override {
+    *v = redireccion_ ? TRUE : FALSE;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override {
     *v = copia_com(uri_);
     return S_OK;
@@ -150,6 +155,7 @@ class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
 
  private:
   std::string uri_;
+  bool redireccion_;
 };
 
 class WebViewFalsa final : public Com<BaseWebView> {
@@ -179,13 +185,19 @@ class WebViewFalsa final : public Com<BaseWebView> {
   }
   // The navigation starts (the web view's address changes) and, unless a handler cancels it, the new
   // document begins to load.
-  bool navegar_a(const std::string& uri, bool cargar = true) {
-    NavegacionFalsa n(uri);
+  bool navegar_a(const std::string& uri, bool cargar = true, bool redireccion = false) {
+    NavegacionFalsa n(uri, redireccion);
     for (auto& [_, h] : navegaciones_empezadas_) h->Invoke(this, &n);
     if (n.cancelada) return false;
     fuente = uri;
     if (cargar) cargar_documento();
     return true;
+  }
+  // A frame of the current document navigates; false when refused.
+  bool navegar_marco(const std::string& uri) {
+    NavegacionFalsa n(uri, false);
+    for (auto& [_, h] : marcos_) h->Invoke(this, &n);
+    return !n.cancelada;
   }
   void cargar_documento() {
     for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
@@ -201,7 +213,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + contenidos_.size() + descargas_.size() +
+    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size();
   }
 
@@ -216,6 +228,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     navegaciones.push_back(windows::a_utf8(uri));
+    navegar_a(navegaciones.back());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
@@ -252,6 +265,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
   HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken t) override {
     return quitar(navegaciones_empezadas_, t);
   }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                        EventRegistrationToken* t) override {
+    return agregar(marcos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken t) override { return quitar(marcos_, t); }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h, EventRegistrationToken* t) override {
     return agregar(contenidos_, h, t);
   }
@@ -290,6 +308,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   INT64 siguiente_ = 0;
   std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
+  std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;

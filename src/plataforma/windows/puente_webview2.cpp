@@ -3,7 +3,9 @@
 #include <atomic>
 #include <charconv>
 
+#include "config/origenes.hpp"
 #include "plataforma/json_estricto.hpp"
+#include "plataforma/puente/navegacion_vedada.hpp"
 #include "plataforma/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/windows/emisor_webview2.hpp"
@@ -66,6 +68,12 @@ ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* sin_respuesta_
       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, nullptr);
 }
 
+// The address as the engine reports it back (normalised), so a load the program asked for is recognised.
+std::string normalizada(const std::string& direccion) {
+  auto url = analizar_url(direccion);
+  return url ? url->href() : direccion;
+}
+
 Hecho comprobar(HRESULT hr, std::string_view que) {
   if (SUCCEEDED(hr)) return {};
   return fallo("WebView2: " + std::string(que) + " failed: " + texto_de_error(static_cast<unsigned long>(hr)));
@@ -79,12 +87,16 @@ struct PuenteWebView2::Vista {
   ICoreWebView2_4* vista_4 = nullptr;
   // Counts the documents the web view has shown: a reply goes only to the document that asked.
   std::uint64_t documento = 0;
-  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{};
+  // The address the program itself last asked this view to load: not judged as a page's navigation.
+  std::optional<std::string> carga_del_programa;
+  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{};
 
   ~Vista() {
     vista->remove_WebMessageReceived(mensajes);
     vista->remove_ContentLoading(contenido);
     vista->remove_NewWindowRequested(ventanas_nuevas);
+    vista->remove_NavigationStarting(navegaciones);
+    vista->remove_FrameNavigationStarting(marcos);
     if (vista_4) {
       vista_4->remove_DownloadStarting(descargas);
       vista_4->Release();
@@ -157,6 +169,42 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
           }));
   if (auto r = comprobar(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) return r;
 
+  // A remote page may not reach the program's own pages or local files, in the top document or a frame.
+  // While a navigation starts, the web view's address is still the document that asked for it.
+  Ref<ICoreWebView2NavigationStartingEventHandler> navegaciones(
+      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
+            auto vista = debil.lock();
+            if (!vista || !args) return S_OK;
+            LPWSTR uri = nullptr;
+            if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
+            const std::string destino = tomar_texto(uri);
+            if (vista->carga_del_programa == normalizada(destino)) {
+              vista->carga_del_programa.reset();
+              return S_OK;
+            }
+            BOOL redireccion = FALSE;
+            LPWSTR fuente = nullptr;
+            if (FAILED(args->get_IsRedirected(&redireccion)) || FAILED(emisor->get_Source(&fuente))) {
+              return args->put_Cancel(TRUE);
+            }
+            const std::string documento = tomar_texto(fuente);
+            if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
+                                  config::esquema_propio)) {
+              return args->put_Cancel(TRUE);
+            }
+            return S_OK;
+          }));
+  if (auto r = comprobar(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
+      !r) {
+    return r;
+  }
+  if (auto r = comprobar(vista->add_FrameNavigationStarting(navegaciones.get(), &v->marcos), "add_FrameNavigationStarting");
+      !r) {
+    return r;
+  }
+
   // Only the program opens windows: handled, with no new web view given, the request opens nothing.
   Ref<ICoreWebView2NewWindowRequestedEventHandler> ventanas_nuevas(
       manejador<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>(
@@ -183,6 +231,13 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
 
   vistas_.insert_or_assign(etiqueta, std::move(v));
   return {};
+}
+
+Hecho PuenteWebView2::navegar(std::string_view etiqueta, const std::string& direccion) {
+  const auto it = vistas_.find(etiqueta);
+  if (it == vistas_.end()) return fallo("no window " + std::string(etiqueta));
+  it->second->carga_del_programa = normalizada(direccion);
+  return comprobar(it->second->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
 }
 
 void PuenteWebView2::desconectar(std::string_view etiqueta) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ class PuenteWebView2 final : public MotorDePaginas {
 
   // Before the first navigation of the window's web view.
   Hecho conectar(const std::string& etiqueta, ICoreWebView2* vista);
+  // A load the program asks for, which the page rules let through (the program's own pages included).
+  Hecho navegar(std::string_view etiqueta, const std::string& direccion);
   // The window closed: its handlers go, and replies still owed to it are dropped.
   void desconectar(std::string_view etiqueta);
 

@@ -211,6 +211,44 @@ TEST(puente_webview2, NiDescargasNiVentanasQueLaPaginaAbraPorSiMisma) {
   EXPECT_EQ(vista.ajustes.referencias, 1u);
 }
 
+TEST(puente_webview2, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
+  const std::string panel = config::origen_panel().texto() + "/";
+  struct Caso {
+    std::string desde;
+    std::string destino;
+    bool redireccion;
+    bool permitida;
+  };
+  const std::vector<Caso> casos = {
+      {panel, "brevantix://localhost/", false, false},
+      {panel, "BREVANTIX://localhost/index.html", false, false},
+      {panel, "file:///C:/Windows/win.ini", false, false},
+      {panel, "https://example.com/", false, true},
+      {"about:blank", "brevantix://localhost/", true, false},  // a server's redirect
+      {"about:blank", "brevantix://localhost/", false, true},
+      {"brevantix://localhost/", "brevantix://localhost/tabla", false, true},
+      {"brevantix://localhost/", panel, false, true},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    WebViewFalsa vista(c.desde);
+    b.conectar(vista, "main");
+    EXPECT_EQ(vista.navegar_a(c.destino, true, c.redireccion), c.permitida) << c.desde << " -> " << c.destino;
+  }
+
+  Banco b;
+  WebViewFalsa vista(panel);
+  b.conectar(vista, "main");
+  EXPECT_FALSE(vista.navegar_marco("brevantix://localhost/"));
+  EXPECT_TRUE(vista.navegar_marco("https://example.com/"));
+  // The program's own load is not a page's navigation, once.
+  ASSERT_TRUE(b.puente.navegar("main", "brevantix://localhost"));
+  EXPECT_EQ(vista.navegaciones, std::vector<std::string>{"brevantix://localhost"});
+  EXPECT_EQ(vista.fuente, "brevantix://localhost");
+  vista.fuente = panel;
+  EXPECT_FALSE(vista.navegar_a("brevantix://localhost/"));
+}
+
 TEST(puente_webview2, MensajesQueNoSonPeticionesSeIgnoranYLosBytesLleganAparte) {
   const std::string panel = config::origen_panel().texto();
   Banco b;
