@@ -9,6 +9,7 @@
 #include <combaseapi.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,71 @@ class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
   bool redireccion_;
 };
 
+// What the program answered a resource request with.
+struct RecursoServido {
+  int estado;
+  std::string razon;
+  std::string cabeceras;
+  std::string cuerpo;
+};
+
+class RespuestaDeRecursoFalsa final : public Com<BaseWebResourceResponse> {
+ public:
+  explicit RespuestaDeRecursoFalsa(RecursoServido r) : Com({IID_ICoreWebView2WebResourceResponse}), servido(std::move(r)) {}
+  RecursoServido servido;
+};
+
+class EntornoFalso final : public Com<BaseEnvironment> {
+ public:
+  EntornoFalso() : Com({IID_ICoreWebView2Environment}) {}
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenido, int estado, LPCWSTR razon, LPCWSTR cabeceras,
+                                                      ICoreWebView2WebResourceResponse** respuesta) override {
+    RecursoServido r{estado, windows::a_utf8(razon), windows::a_utf8(cabeceras), {}};
+    if (contenido) {
+      const LARGE_INTEGER cero{};
+      contenido->Seek(cero, STREAM_SEEK_SET, nullptr);
+      char trozo[4096];
+      ULONG leidos = 0;
+      while (SUCCEEDED(contenido->Read(trozo, sizeof trozo, &leidos)) && leidos > 0) r.cuerpo.append(trozo, leidos);
+    }
+    respuestas_.push_back(std::make_unique<RespuestaDeRecursoFalsa>(std::move(r)));
+    *respuesta = respuestas_.back().get();
+    (*respuesta)->AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RespuestaDeRecursoFalsa>> respuestas_;
+};
+
+class SolicitudDeRecursoFalsa final : public Com<BaseWebResourceRequest> {
+ public:
+  explicit SolicitudDeRecursoFalsa(std::string uri) : Com({IID_ICoreWebView2WebResourceRequest}), uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override {
+    *v = copia_com(uri_);
+    return S_OK;
+  }
+
+ private:
+  std::string uri_;
+};
+
+class RecursoPedidoFalso final : public Com<BaseWebResourceRequestedEventArgs> {
+ public:
+  explicit RecursoPedidoFalso(std::string uri) : Com({IID_ICoreWebView2WebResourceRequestedEventArgs}), solicitud(std::move(uri)) {}
+  SolicitudDeRecursoFalsa solicitud;
+  std::optional<RecursoServido> servido;
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** v) override {
+    solicitud.AddRef();
+    *v = &solicitud;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* r) override {
+    servido = static_cast<RespuestaDeRecursoFalsa*>(r)->servido;
+    return S_OK;
+  }
+};
+
 class WebViewFalsa final : public Com<BaseWebView> {
  public:
   explicit WebViewFalsa(std::string fuente = "about:blank", bool con_interfaz_4 = true)
@@ -172,6 +238,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::vector<std::string> mensajes;  // PostWebMessageAsString
   std::vector<std::string> mensajes_json;
   std::vector<std::string> navegaciones;  // Navigate
+  std::vector<std::string> filtros_de_recursos;
 
   // What a page causes.
   void recibir_texto(const std::string& fuente_del_documento, const std::string& texto) {
@@ -202,6 +269,12 @@ class WebViewFalsa final : public Com<BaseWebView> {
   void cargar_documento() {
     for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
   }
+  // The engine asks for a resource whose address matches a filter; nullopt when nobody answered.
+  std::optional<RecursoServido> pedir_recurso(const std::string& uri) {
+    RecursoPedidoFalso r(uri);
+    for (auto& [_, h] : recursos_) h->Invoke(this, &r);
+    return r.servido;
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -213,7 +286,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + contenidos_.size() + descargas_.size() +
+    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size();
   }
 
@@ -270,6 +343,19 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return agregar(marcos_, h, t);
   }
   HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken t) override { return quitar(marcos_, t); }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* h,
+                                                     EventRegistrationToken* t) override {
+    return agregar(recursos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken t) override { return quitar(recursos_, t); }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    filtros_de_recursos.push_back(windows::a_utf8(uri));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    std::erase(filtros_de_recursos, windows::a_utf8(uri));
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h, EventRegistrationToken* t) override {
     return agregar(contenidos_, h, t);
   }
@@ -309,6 +395,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
+  std::map<INT64, ICoreWebView2WebResourceRequestedEventHandler*> recursos_;
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <stdexcept>
 
 #include "config/origenes.hpp"
 #include "dobles/webview2_doble.hpp"
 #include "main/acceso.hpp"
 #include "plataforma/puente/guion_de_pagina.hpp"
 #include "plataforma/windows/emisor_webview2.hpp"
+#include "plataforma/windows/paginas_propias_webview2.hpp"
 #include "plataforma/windows/puente_webview2.hpp"
 
 namespace brevantix::windows {
@@ -247,6 +249,46 @@ TEST(puente_webview2, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
   EXPECT_EQ(vista.fuente, "brevantix://localhost");
   vista.fuente = panel;
   EXPECT_FALSE(vista.navegar_a("brevantix://localhost/"));
+}
+
+TEST(puente_webview2, LasPaginasPropiasSeSirvenConLaPoliticaDeContenido) {
+  WebViewFalsa vista;
+  dobles::webview2::EntornoFalso entorno;
+  int hechas = 0;
+  bool fallar = false;
+  {
+    auto servidor = ServidorDePaginasPropias::servir(&vista, &entorno,
+                                                     {[&] {
+                                                        ++hechas;
+                                                        if (fallar) throw std::runtime_error("sin página");
+                                                        return std::string("<p>hola</p>");
+                                                      },
+                                                      "default-src 'self'"});
+    ASSERT_TRUE(servidor) << servidor.error();
+    EXPECT_EQ(vista.filtros_de_recursos, std::vector<std::string>{"brevantix://localhost/*"});
+    for (std::string indice : {"brevantix://localhost/", "brevantix://localhost/index.html", "brevantix://localhost/?x=1"}) {
+      const auto r = vista.pedir_recurso(indice);
+      ASSERT_TRUE(r) << indice;
+      EXPECT_EQ(r->estado, 200) << indice;
+      EXPECT_EQ(r->cuerpo, "<p>hola</p>");
+      EXPECT_EQ(r->cabeceras, "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'");
+    }
+    for (std::string otra : {"brevantix://localhost/otra.js", "brevantix://otro/", "https://example.com/"}) {
+      const auto r = vista.pedir_recurso(otra);
+      ASSERT_TRUE(r) << otra;
+      EXPECT_EQ(r->estado, 404) << otra;
+      EXPECT_EQ(r->cabeceras.find("Content-Security-Policy"), std::string::npos);
+    }
+    EXPECT_EQ(hechas, 3);
+    fallar = true;
+    const auto r = vista.pedir_recurso("brevantix://localhost/");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->estado, 500);
+  }
+  EXPECT_TRUE(vista.filtros_de_recursos.empty());
+  EXPECT_EQ(vista.manejadores(), 0u);
+  EXPECT_EQ(vista.referencias, 1u);
+  EXPECT_EQ(entorno.referencias, 1u);
 }
 
 TEST(puente_webview2, MensajesQueNoSonPeticionesSeIgnoranYLosBytesLleganAparte) {
