@@ -136,6 +136,24 @@ class VentanaNuevaFalsa final : public Com<BaseNewWindowRequestedEventArgs> {
   std::string uri_;
 };
 
+class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
+ public:
+  explicit PermisoFalso(COREWEBVIEW2_PERMISSION_KIND clase)
+      : Com({IID_ICoreWebView2PermissionRequestedEventArgs}), clase_(clase) {}
+  COREWEBVIEW2_PERMISSION_STATE estado = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* v) override {
+    *v = clase_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE v) override {
+    estado = v;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PERMISSION_KIND clase_;
+};
+
 class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
  public:
   NavegacionFalsa(std::string uri, bool redireccion)
@@ -275,6 +293,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : recursos_) h->Invoke(this, &r);
     return r.servido;
   }
+  COREWEBVIEW2_PERMISSION_STATE pedir_permiso(COREWEBVIEW2_PERMISSION_KIND clase) {
+    PermisoFalso p(clase);
+    for (auto& [_, h] : permisos_) h->Invoke(this, &p);
+    return p.estado;
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -286,7 +309,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + contenidos_.size() + descargas_.size() +
+    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size();
   }
 
@@ -356,6 +379,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     std::erase(filtros_de_recursos, windows::a_utf8(uri));
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
+                                                    EventRegistrationToken* t) override {
+    return agregar(permisos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken t) override { return quitar(permisos_, t); }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h, EventRegistrationToken* t) override {
     return agregar(contenidos_, h, t);
   }
@@ -396,6 +424,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
   std::map<INT64, ICoreWebView2WebResourceRequestedEventHandler*> recursos_;
+  std::map<INT64, ICoreWebView2PermissionRequestedEventHandler*> permisos_;
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;

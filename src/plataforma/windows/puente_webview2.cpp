@@ -89,7 +89,7 @@ struct PuenteWebView2::Vista {
   std::uint64_t documento = 0;
   // The address the program itself last asked this view to load: not judged as a page's navigation.
   std::optional<std::string> carga_del_programa;
-  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{};
+  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{};
 
   ~Vista() {
     vista->remove_WebMessageReceived(mensajes);
@@ -97,6 +97,7 @@ struct PuenteWebView2::Vista {
     vista->remove_NewWindowRequested(ventanas_nuevas);
     vista->remove_NavigationStarting(navegaciones);
     vista->remove_FrameNavigationStarting(marcos);
+    vista->remove_PermissionRequested(permisos);
     if (vista_4) {
       vista_4->remove_DownloadStarting(descargas);
       vista_4->Release();
@@ -214,6 +215,17 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
           }));
   if (auto r = comprobar(vista->add_NewWindowRequested(ventanas_nuevas.get(), &v->ventanas_nuevas), "add_NewWindowRequested");
       !r) {
+    return r;
+  }
+
+  // No page is granted the camera, the microphone, notifications, the clipboard or anything else it asks for.
+  Ref<ICoreWebView2PermissionRequestedEventHandler> permisos(
+      manejador<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>(
+          IID_ICoreWebView2PermissionRequestedEventHandler,
+          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return args ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : E_POINTER;
+          }));
+  if (auto r = comprobar(vista->add_PermissionRequested(permisos.get(), &v->permisos), "add_PermissionRequested"); !r) {
     return r;
   }
 

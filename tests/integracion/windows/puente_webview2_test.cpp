@@ -194,7 +194,7 @@ TEST(puente_webview2, CadaVistaRecibeElGuionDeLaPaginaYSusAjustes) {
   EXPECT_EQ(r.error(), "WebView2: the runtime is too old (ICoreWebView2_4 is missing)");
 }
 
-TEST(puente_webview2, NiDescargasNiVentanasQueLaPaginaAbraPorSiMisma) {
+TEST(puente_webview2, NiDescargasNiVentanasNiPermisosQueLaPaginaPidaPorSiMisma) {
   Banco b;
   WebViewFalsa vista(config::origen_panel().texto() + "/");
   b.conectar(vista, "main");
@@ -204,6 +204,11 @@ TEST(puente_webview2, NiDescargasNiVentanasQueLaPaginaAbraPorSiMisma) {
   const auto ventana = vista.pedir_ventana("https://example.com/");
   EXPECT_TRUE(ventana.manejada);
   EXPECT_EQ(ventana.nueva, nullptr);
+  for (auto clase : {COREWEBVIEW2_PERMISSION_KIND_MICROPHONE, COREWEBVIEW2_PERMISSION_KIND_CAMERA,
+                     COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ,
+                     COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION}) {
+    EXPECT_EQ(vista.pedir_permiso(clase), COREWEBVIEW2_PERMISSION_STATE_DENY) << clase;
+  }
 
   // Closing the window gives every handler and reference back.
   EXPECT_GT(vista.manejadores(), 0u);
