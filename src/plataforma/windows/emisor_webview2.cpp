@@ -1,5 +1,7 @@
 #include "plataforma/windows/emisor_webview2.hpp"
 
+#include "plataforma/puente/guion_de_pagina.hpp"
+
 namespace brevantix::windows {
 
 // Added before the page script and before any script of the page, so the built-ins it keeps are the
@@ -8,7 +10,7 @@ namespace brevantix::windows {
 const char* const guion_del_emisor_webview2 = R"JS((function () {
   'use strict';
   const canal = window.chrome && window.chrome.webview;
-  if (!canal) return;
+  if (!canal || window.top !== window) return;
   const postear = canal.postMessage.bind(canal);
   const despachar = EventTarget.prototype.dispatchEvent;
   const Evento = CustomEvent, Texto = String, aJson = JSON.stringify, esArreglo = Array.isArray;
@@ -47,5 +49,8 @@ const char* const guion_del_emisor_webview2 = R"JS((function () {
     }, function (error) { responder(id + ':e' + Texto(error && error.message !== undefined ? error.message : error)); });
   });
 })();)JS";
+
+// `top` cannot be redefined by a page, so a frame always sees itself as one.
+std::string guion_de_pagina_webview2() { return std::string("if (window.top === window) ") + guion_del_mundo_principal; }
 
 }  // namespace brevantix::windows

@@ -137,7 +137,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   }
 
   // The sender first: it keeps chrome.webview's postMessage before anything else of the page runs.
-  for (const char* guion : {guion_del_emisor_webview2, guion_del_mundo_principal}) {
+  for (const std::string& guion : {std::string(guion_del_emisor_webview2), guion_de_pagina_webview2()}) {
     Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> hecho(sin_respuesta_de_guion());
     if (auto r = comprobar(vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get()),
                            "AddScriptToExecuteOnDocumentCreated");

@@ -181,7 +181,8 @@ TEST(puente_webview2, CadaVistaRecibeElGuionDeLaPaginaYSusAjustes) {
   WebViewFalsa vista;
   b.conectar(vista, "main");
   EXPECT_EQ(vista.guiones_al_crear_documento,
-            (std::vector<std::string>{guion_del_emisor_webview2, guion_del_mundo_principal}));
+            (std::vector<std::string>{guion_del_emisor_webview2, guion_de_pagina_webview2()}));
+  EXPECT_TRUE(vista.guiones_al_crear_documento[1].ends_with(guion_del_mundo_principal));
   EXPECT_EQ(vista.ajustes.puestos, (std::map<std::string, bool>{{"AreDevToolsEnabled", false},
                                                                {"AreHostObjectsAllowed", false},
                                                                {"IsScriptEnabled", true},
