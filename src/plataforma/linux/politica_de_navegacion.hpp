@@ -5,14 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
-#include <string_view>
+
+#include "plataforma/puente/navegacion_vedada.hpp"
 
 namespace brevantix::linux_gtk {
-
-// Whether a navigation to `destino`, asked while the web view shows `documento` (empty: nothing yet), or
-// reached by a redirect, is refused.
-bool navegacion_vedada(std::string_view destino, std::string_view documento, bool redireccion,
-                       std::string_view esquema_propio);
 
 // Ignores every navigation of `vista` (its frames and new-window requests included) that
 // `navegacion_vedada` refuses.

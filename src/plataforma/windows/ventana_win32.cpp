@@ -1,0 +1,98 @@
+#include "plataforma/windows/ventana_win32.hpp"
+
+#include <cmath>
+#include <memory>
+
+#include "plataforma/windows/texto_windows.hpp"
+
+namespace brevantix::windows {
+namespace {
+
+constexpr wchar_t clase[] = L"BrevantixVentana";
+
+struct DatosDeVentana {
+  std::optional<TamanoLogico> minimo;
+  DWORD estilo;
+  DWORD extendido;
+};
+
+LONG fisico(double logico, double escala) { return static_cast<LONG>(std::lround(logico * escala)); }
+
+LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  auto* datos = reinterpret_cast<DatosDeVentana*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (mensaje) {
+    case WM_NCCREATE: {
+      auto* creacion = reinterpret_cast<CREATESTRUCTW*>(l);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creacion->lpCreateParams));
+      break;
+    }
+    case WM_GETMINMAXINFO:
+      // The minimum is of the inner size, at the window's current scale.
+      if (datos && datos->minimo) {
+        const double escala = GetDpiForWindow(hwnd) / 96.0;
+        RECT r{0, 0, fisico(datos->minimo->ancho, escala), fisico(datos->minimo->alto, escala)};
+        AdjustWindowRectExForDpi(&r, datos->estilo, FALSE, datos->extendido, GetDpiForWindow(hwnd));
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      delete datos;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, mensaje, w, l);
+}
+
+Hecho registrar_clase() {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedimiento;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.lpszClassName = clase;
+  if (RegisterClassExW(&c) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return {};
+  return fallo(error_del_sistema("RegisterClassExW"));
+}
+
+}  // namespace
+
+EstilosDeVentana estilos_de(const AjustesDeVentana& a) {
+  DWORD estilo = a.decoraciones ? WS_OVERLAPPEDWINDOW : WS_POPUP;
+  if (!a.redimensionable) estilo &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  DWORD extendido = 0;
+  if (!a.en_barra_de_tareas) extendido |= WS_EX_TOOLWINDOW;
+  if (a.siempre_encima) extendido |= WS_EX_TOPMOST;
+  if (!a.enfocar_al_mostrar) extendido |= WS_EX_NOACTIVATE;
+  return {estilo, extendido};
+}
+
+RECT rectangulo_inicial(const AjustesDeVentana& a, const Monitor& m) {
+  const auto [estilo, extendido] = estilos_de(a);
+  RECT r{0, 0, fisico(a.tamano.ancho, m.escala), fisico(a.tamano.alto, m.escala)};
+  AdjustWindowRectExForDpi(&r, estilo, FALSE, extendido, static_cast<UINT>(std::lround(m.escala * 96)));
+  const LONG ancho = r.right - r.left, alto = r.bottom - r.top;
+  if (!a.centrada) return {m.posicion.x, m.posicion.y, m.posicion.x + ancho, m.posicion.y + alto};
+  const auto& t = m.area_de_trabajo;
+  const LONG x = t.posicion.x + (static_cast<LONG>(t.tamano.ancho) - ancho) / 2;
+  const LONG y = t.posicion.y + (static_cast<LONG>(t.tamano.alto) - alto) / 2;
+  return {x, y, x + ancho, y + alto};
+}
+
+Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& a, const Monitor& monitor) {
+  if (auto r = registrar_clase(); !r) return fallo(r.error());
+  const auto [estilo, extendido] = estilos_de(a);
+  const RECT r = rectangulo_inicial(a, monitor);
+  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, estilo, extendido});
+  HWND hwnd = CreateWindowExW(extendido, clase, a_utf16(a.titulo).c_str(), estilo, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), datos.get());
+  if (!hwnd) return fallo(error_del_sistema("CreateWindowExW"));
+  datos.release();  // the window owns it now
+  if (a.visible) ShowWindow(hwnd, a.enfocar_al_mostrar ? SW_SHOW : SW_SHOWNOACTIVATE);
+  return hwnd;
+}
+
+}  // namespace brevantix::windows

@@ -1,0 +1,433 @@
+#pragma once
+// A fake WebView2 web view with its settings and event arguments: records the scripts added and run, the
+// settings set, the messages posted and the navigations asked, and raises the events a page causes
+// (a web message from a chosen source, a navigation, a download, a new-window request). The objects are
+// owned by the test; reference counts are kept so a test can see that the shell gives back what it took.
+
+#include <windows.h>
+
+#include <combaseapi.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dobles/webview2_bases.hpp"
+#include "plataforma/windows/texto_windows.hpp"
+
+namespace brevantix::dobles::webview2 {
+
+// A copy in the task allocator, as the SDK hands strings out.
+inline LPWSTR copia_com(const std::string& utf8) {
+  const std::wstring w = windows::a_utf16(utf8);
+  auto* p = static_cast<LPWSTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(wchar_t)));
+  std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+  return p;
+}
+
+// IUnknown over one of the bases, answering the given interfaces; never deletes itself.
+template <class Base>
+class Com : public Base {
+ public:
+  explicit Com(std::vector<IID> iids) : iids_(std::move(iids)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** objeto) override {
+    if (!objeto) return E_POINTER;
+    for (const IID& i : iids_) {
+      if (IsEqualIID(iid, i) || IsEqualIID(iid, IID_IUnknown)) {
+        *objeto = static_cast<Base*>(this);
+        AddRef();
+        return S_OK;
+      }
+    }
+    *objeto = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++referencias; }
+  ULONG STDMETHODCALLTYPE Release() override { return --referencias; }
+
+  ULONG referencias = 1;
+
+ protected:
+  std::vector<IID> iids_;
+};
+
+class AjustesFalsos final : public Com<BaseSettings> {
+ public:
+  AjustesFalsos() : Com({IID_ICoreWebView2Settings}) {}
+  std::map<std::string, bool> puestos;
+
+  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return poner("IsScriptEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return poner("IsWebMessageEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return poner("AreDevToolsEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL v) override { return poner("AreHostObjectsAllowed", v); }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL v) override {
+    return poner("AreDefaultContextMenusEnabled", v);
+  }
+
+ private:
+  HRESULT poner(const std::string& nombre, BOOL v) {
+    puestos[nombre] = v != FALSE;
+    return S_OK;
+  }
+};
+
+class MensajeFalso final : public Com<BaseWebMessageReceivedEventArgs> {
+ public:
+  // `texto` for a string message, `json` for any other value.
+  MensajeFalso(std::string fuente, std::optional<std::string> texto, std::string json)
+      : Com({IID_ICoreWebView2WebMessageReceivedEventArgs}), fuente_(std::move(fuente)), texto_(std::move(texto)),
+        json_(std::move(json)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* v) override { return dar(fuente_, v); }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* v) override { return dar(json_, v); }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* v) override {
+    if (!texto_) {
+      *v = nullptr;
+      return E_INVALIDARG;
+    }
+    return dar(*texto_, v);
+  }
+
+ private:
+  static HRESULT dar(const std::string& s, LPWSTR* v) {
+    *v = copia_com(s);
+    return S_OK;
+  }
+  std::string fuente_;
+  std::optional<std::string> texto_;
+  std::string json_;
+};
+
+class DescargaFalsa final : public Com<BaseDownloadStartingEventArgs> {
+ public:
+  DescargaFalsa() : Com({IID_ICoreWebView2DownloadStartingEventArgs}) {}
+  bool cancelada = false;
+  bool manejada = false;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
+    cancelada = v != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
+    manejada = v != FALSE;
+    return S_OK;
+  }
+};
+
+class VentanaNuevaFalsa final : public Com<BaseNewWindowRequestedEventArgs> {
+ public:
+  explicit VentanaNuevaFalsa(std::string uri) : Com({IID_ICoreWebView2NewWindowRequestedEventArgs}), uri_(std::move(uri)) {}
+  bool manejada = false;
+  ICoreWebView2* nueva = nullptr;
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override {
+    *v = copia_com(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
+    manejada = v != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* v) override {
+    nueva = v;
+    return S_OK;
+  }
+
+ private:
+  std::string uri_;
+};
+
+class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
+ public:
+  explicit PermisoFalso(COREWEBVIEW2_PERMISSION_KIND clase)
+      : Com({IID_ICoreWebView2PermissionRequestedEventArgs}), clase_(clase) {}
+  COREWEBVIEW2_PERMISSION_STATE estado = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* v) override {
+    *v = clase_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE v) override {
+    estado = v;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PERMISSION_KIND clase_;
+};
+
+class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
+ public:
+  NavegacionFalsa(std::string uri, bool redireccion)
+      : Com({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), redireccion_(redireccion) {}
+  bool cancelada = false;
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* v) override {
+    *v = redireccion_ ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override {
+    *v = copia_com(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
+    cancelada = v != FALSE;
+    return S_OK;
+  }
+
+ private:
+  std::string uri_;
+  bool redireccion_;
+};
+
+// What the program answered a resource request with.
+struct RecursoServido {
+  int estado;
+  std::string razon;
+  std::string cabeceras;
+  std::string cuerpo;
+};
+
+class RespuestaDeRecursoFalsa final : public Com<BaseWebResourceResponse> {
+ public:
+  explicit RespuestaDeRecursoFalsa(RecursoServido r) : Com({IID_ICoreWebView2WebResourceResponse}), servido(std::move(r)) {}
+  RecursoServido servido;
+};
+
+class EntornoFalso final : public Com<BaseEnvironment> {
+ public:
+  EntornoFalso() : Com({IID_ICoreWebView2Environment}) {}
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenido, int estado, LPCWSTR razon, LPCWSTR cabeceras,
+                                                      ICoreWebView2WebResourceResponse** respuesta) override {
+    RecursoServido r{estado, windows::a_utf8(razon), windows::a_utf8(cabeceras), {}};
+    if (contenido) {
+      const LARGE_INTEGER cero{};
+      contenido->Seek(cero, STREAM_SEEK_SET, nullptr);
+      char trozo[4096];
+      ULONG leidos = 0;
+      while (SUCCEEDED(contenido->Read(trozo, sizeof trozo, &leidos)) && leidos > 0) r.cuerpo.append(trozo, leidos);
+    }
+    respuestas_.push_back(std::make_unique<RespuestaDeRecursoFalsa>(std::move(r)));
+    *respuesta = respuestas_.back().get();
+    (*respuesta)->AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RespuestaDeRecursoFalsa>> respuestas_;
+};
+
+class SolicitudDeRecursoFalsa final : public Com<BaseWebResourceRequest> {
+ public:
+  explicit SolicitudDeRecursoFalsa(std::string uri) : Com({IID_ICoreWebView2WebResourceRequest}), uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* v) override {
+    *v = copia_com(uri_);
+    return S_OK;
+  }
+
+ private:
+  std::string uri_;
+};
+
+class RecursoPedidoFalso final : public Com<BaseWebResourceRequestedEventArgs> {
+ public:
+  explicit RecursoPedidoFalso(std::string uri) : Com({IID_ICoreWebView2WebResourceRequestedEventArgs}), solicitud(std::move(uri)) {}
+  SolicitudDeRecursoFalsa solicitud;
+  std::optional<RecursoServido> servido;
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** v) override {
+    solicitud.AddRef();
+    *v = &solicitud;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* r) override {
+    servido = static_cast<RespuestaDeRecursoFalsa*>(r)->servido;
+    return S_OK;
+  }
+};
+
+class WebViewFalsa final : public Com<BaseWebView> {
+ public:
+  explicit WebViewFalsa(std::string fuente = "about:blank", bool con_interfaz_4 = true)
+      : Com(con_interfaz_4 ? std::vector<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}
+                           : std::vector<IID>{IID_ICoreWebView2}),
+        fuente(std::move(fuente)) {}
+
+  std::string fuente;  // the current document's address
+  AjustesFalsos ajustes;
+  std::vector<std::string> guiones_al_crear_documento;
+  std::vector<std::string> guiones_ejecutados;
+  std::vector<std::string> mensajes;  // PostWebMessageAsString
+  std::vector<std::string> mensajes_json;
+  std::vector<std::string> navegaciones;  // Navigate
+  std::vector<std::string> filtros_de_recursos;
+
+  // What a page causes.
+  void recibir_texto(const std::string& fuente_del_documento, const std::string& texto) {
+    // A string message's JSON form is the string as a JSON literal; the bridge never reads it.
+    MensajeFalso m(fuente_del_documento, texto, "\"\"");
+    for (auto& [_, h] : mensajes_recibidos_) h->Invoke(this, &m);
+  }
+  void recibir_json(const std::string& fuente_del_documento, const std::string& json) {
+    MensajeFalso m(fuente_del_documento, std::nullopt, json);
+    for (auto& [_, h] : mensajes_recibidos_) h->Invoke(this, &m);
+  }
+  // The navigation starts (the web view's address changes) and, unless a handler cancels it, the new
+  // document begins to load.
+  bool navegar_a(const std::string& uri, bool cargar = true, bool redireccion = false) {
+    NavegacionFalsa n(uri, redireccion);
+    for (auto& [_, h] : navegaciones_empezadas_) h->Invoke(this, &n);
+    if (n.cancelada) return false;
+    fuente = uri;
+    if (cargar) cargar_documento();
+    return true;
+  }
+  // A frame of the current document navigates; false when refused.
+  bool navegar_marco(const std::string& uri) {
+    NavegacionFalsa n(uri, false);
+    for (auto& [_, h] : marcos_) h->Invoke(this, &n);
+    return !n.cancelada;
+  }
+  void cargar_documento() {
+    for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
+  }
+  // The engine asks for a resource whose address matches a filter; nullopt when nobody answered.
+  std::optional<RecursoServido> pedir_recurso(const std::string& uri) {
+    RecursoPedidoFalso r(uri);
+    for (auto& [_, h] : recursos_) h->Invoke(this, &r);
+    return r.servido;
+  }
+  COREWEBVIEW2_PERMISSION_STATE pedir_permiso(COREWEBVIEW2_PERMISSION_KIND clase) {
+    PermisoFalso p(clase);
+    for (auto& [_, h] : permisos_) h->Invoke(this, &p);
+    return p.estado;
+  }
+  DescargaFalsa empezar_descarga() {
+    DescargaFalsa d;
+    for (auto& [_, h] : descargas_) h->Invoke(this, &d);
+    return d;
+  }
+  VentanaNuevaFalsa pedir_ventana(const std::string& uri) {
+    VentanaNuevaFalsa v(uri);
+    for (auto& [_, h] : ventanas_nuevas_) h->Invoke(this, &v);
+    return v;
+  }
+  std::size_t manejadores() const {
+    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
+           ventanas_nuevas_.size();
+  }
+
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** v) override {
+    ajustes.AddRef();
+    *v = &ajustes;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* v) override {
+    *v = copia_com(fuente);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    navegaciones.push_back(windows::a_utf8(uri));
+    navegar_a(navegaciones.back());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR guion, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* hecho) override {
+    guiones_al_crear_documento.push_back(windows::a_utf8(guion));
+    if (hecho) hecho->Invoke(S_OK, L"guion");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR guion, ICoreWebView2ExecuteScriptCompletedHandler* hecho) override {
+    guiones_ejecutados.push_back(windows::a_utf8(guion));
+    if (hecho) hecho->Invoke(S_OK, L"null");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR texto) override {
+    mensajes.push_back(windows::a_utf8(texto));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
+    mensajes_json.push_back(windows::a_utf8(json));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
+                                                   EventRegistrationToken* t) override {
+    return agregar(mensajes_recibidos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken t) override {
+    return quitar(mensajes_recibidos_, t);
+  }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                   EventRegistrationToken* t) override {
+    return agregar(navegaciones_empezadas_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken t) override {
+    return quitar(navegaciones_empezadas_, t);
+  }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                        EventRegistrationToken* t) override {
+    return agregar(marcos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken t) override { return quitar(marcos_, t); }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* h,
+                                                     EventRegistrationToken* t) override {
+    return agregar(recursos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken t) override { return quitar(recursos_, t); }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    filtros_de_recursos.push_back(windows::a_utf8(uri));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    std::erase(filtros_de_recursos, windows::a_utf8(uri));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
+                                                    EventRegistrationToken* t) override {
+    return agregar(permisos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken t) override { return quitar(permisos_, t); }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(contenidos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken t) override { return quitar(contenidos_, t); }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                   EventRegistrationToken* t) override {
+    return agregar(ventanas_nuevas_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override {
+    return quitar(ventanas_nuevas_, t);
+  }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h,
+                                                 EventRegistrationToken* t) override {
+    return agregar(descargas_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken t) override { return quitar(descargas_, t); }
+
+ private:
+  template <class H>
+  HRESULT agregar(std::map<INT64, H*>& lista, H* h, EventRegistrationToken* t) {
+    if (!h || !t) return E_POINTER;
+    h->AddRef();
+    t->value = ++siguiente_;
+    lista[t->value] = h;
+    return S_OK;
+  }
+  template <class H>
+  HRESULT quitar(std::map<INT64, H*>& lista, EventRegistrationToken t) {
+    const auto it = lista.find(t.value);
+    if (it == lista.end()) return S_OK;  // as the SDK: an unknown token is ignored
+    it->second->Release();
+    lista.erase(it);
+    return S_OK;
+  }
+
+  INT64 siguiente_ = 0;
+  std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
+  std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
+  std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
+  std::map<INT64, ICoreWebView2WebResourceRequestedEventHandler*> recursos_;
+  std::map<INT64, ICoreWebView2PermissionRequestedEventHandler*> permisos_;
+  std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
+  std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
+  std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
+};
+
+}  // namespace brevantix::dobles::webview2
