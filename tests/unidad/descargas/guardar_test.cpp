@@ -29,14 +29,6 @@ fs::path ruta_de(const fs::path& carpeta, const std::string& nombre) {
   return carpeta / fs::path(std::u8string(nombre.begin(), nombre.end()));
 }
 
-// The C++ library makes no symbolic links on Windows; tests/integracion/windows plants them there.
-bool sin_enlaces_simbolicos(const fs::path& carpeta) {
-  std::error_code e, quitado;
-  fs::create_symlink(carpeta / "x", carpeta / ".enlace-de-prueba", e);
-  fs::remove(carpeta / ".enlace-de-prueba", quitado);
-  return e == std::errc::function_not_supported;
-}
-
 // Readable in failure messages: "nombre" or "error: texto".
 std::string ver(const Resultado<std::string>& r) { return r ? *r : "error: " + r.error(); }
 
@@ -161,7 +153,6 @@ TEST_F(Descargas, ElTamanoSeMiraAntesQueElNombre) {
 }
 
 TEST_F(Descargas, UnEnlacePlantadoNoSeSigueNiSeToca) {
-  if (sin_enlaces_simbolicos(carpetas.raiz)) GTEST_SKIP() << "no symbolic links from the C++ library here";
   const fs::path fuera = carpetas.raiz / "fuera.csv";
   std::ofstream(fuera) << "ajeno";
   fs::create_symlink(fuera, descargas() / "ventas.csv");
@@ -219,7 +210,6 @@ TEST_F(Descargas, CarpetaDeDescargasYSuReserva) {
 }
 
 TEST_F(Descargas, UnEnlaceACarpetaEsCarpeta) {
-  if (sin_enlaces_simbolicos(carpetas.raiz)) GTEST_SKIP() << "no symbolic links from the C++ library here";
   const fs::path real = carpetas.raiz / "real";
   fs::create_directories(real);
   const fs::path enlace = carpetas.raiz / "enlace";
