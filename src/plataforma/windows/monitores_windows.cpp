@@ -48,6 +48,11 @@ std::vector<Monitor> todos_los_monitores() {
   return lista;
 }
 
+std::optional<Monitor> monitor_de_ventana(HWND hwnd) {
+  HMONITOR m = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL);
+  return m ? registro(m) : std::nullopt;
+}
+
 std::optional<Monitor> monitor_principal() {
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL);
   return m ? registro(m) : std::nullopt;
