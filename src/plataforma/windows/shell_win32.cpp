@@ -104,6 +104,7 @@ Resultado<std::shared_ptr<Ventana>> ShellWin32::crear_en_ui(const AjustesDeVenta
 
   auto e = std::make_shared<EstadoDeVentanaHwnd>();
   e->etiqueta = ajustes.etiqueta;
+  e->enfocar_al_mostrar = ajustes.enfocar_al_mostrar;
   std::weak_ptr<EstadoDeVentanaHwnd> debil = e;
   AvisosDeVentana avisos;
   avisos.al_cambiar_tamano = [debil](HWND) {

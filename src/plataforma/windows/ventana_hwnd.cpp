@@ -26,8 +26,6 @@ Hecho poner_tamano_interior(HWND hwnd, LONG ancho, LONG alto) {
   return {};
 }
 
-bool sin_activar(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0; }
-
 }  // namespace
 
 void ajustar_vista(const EstadoDeVentanaHwnd& e) {
@@ -154,7 +152,7 @@ Hecho VentanaHwnd::fijar_al_fondo(bool si) {
 
 Hecho VentanaHwnd::mostrar() {
   return viva([](EstadoDeVentanaHwnd& e) -> Hecho {
-    ShowWindow(e.hwnd, sin_activar(e.hwnd) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    ShowWindow(e.hwnd, e.enfocar_al_mostrar ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (e.controlador) e.controlador->put_IsVisible(TRUE);
     return {};
   });

@@ -23,6 +23,7 @@ struct EstadoDeVentanaHwnd {
   ICoreWebView2Controller* controlador = nullptr;  // owned by the shell
   ICoreWebView2* vista = nullptr;
   PuenteWebView2* puente = nullptr;  // loads the program asks for go through it
+  bool enfocar_al_mostrar = true;
 };
 
 // The web view fills the window's inner area.

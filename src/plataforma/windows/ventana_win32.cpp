@@ -87,10 +87,10 @@ Hecho registrar_clase() {
 EstilosDeVentana estilos_de(const AjustesDeVentana& a) {
   DWORD estilo = a.decoraciones ? WS_OVERLAPPEDWINDOW : WS_POPUP;
   if (!a.redimensionable) estilo &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  DWORD extendido = 0;
-  if (!a.en_barra_de_tareas) extendido |= WS_EX_TOOLWINDOW;
+  // A window kept out of focus is only shown without activation: WS_EX_NOACTIVATE would also take it off
+  // the taskbar and keep a click from ever focusing it.
+  DWORD extendido = a.en_barra_de_tareas ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   if (a.siempre_encima) extendido |= WS_EX_TOPMOST;
-  if (!a.enfocar_al_mostrar) extendido |= WS_EX_NOACTIVATE;
   return {estilo, extendido};
 }
 

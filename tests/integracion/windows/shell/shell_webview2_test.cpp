@@ -99,7 +99,7 @@ AjustesDeVentana salida() {
   a.decoraciones = false;
   a.redimensionable = false;
   a.enfocar_al_mostrar = false;
-  a.en_barra_de_tareas = false;
+  a.en_barra_de_tareas = true;
   return a;
 }
 
@@ -184,8 +184,14 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   EXPECT_EQ(c_salida.vista.ajustes.agente_de_usuario, std::nullopt);
   EXPECT_EQ(c_main.vista.navegaciones, std::vector<std::string>{principal().direccion});
   EXPECT_EQ(c_salida.vista.navegaciones, std::vector<std::string>{salida().direccion});
+  // The output window: frameless, on the taskbar, shown without taking focus, yet focusable afterwards.
   EXPECT_EQ(GetWindowLongPtrW(c_salida.padre, GWL_STYLE) & WS_POPUP, WS_POPUP);
-  EXPECT_NE(GetWindowLongPtrW(c_salida.padre, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
+  const auto extendido = GetWindowLongPtrW(c_salida.padre, GWL_EXSTYLE);
+  EXPECT_NE(extendido & WS_EX_APPWINDOW, 0) << "listed on the taskbar";
+  EXPECT_EQ(extendido & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW), 0);
+  EXPECT_EQ(GetForegroundWindow(), c_main.padre) << "showing the output window left the focus where it was";
+  ASSERT_TRUE((*out)->enfocar());
+  EXPECT_EQ(GetForegroundWindow(), c_salida.padre);
 
   // The web view follows the window's size; the program's own pages are served with their policy.
   ASSERT_TRUE((*main)->fijar_tamano_fisico({640, 480}));
