@@ -54,7 +54,8 @@ std::optional<Monitor> monitor_de_ventana(HWND hwnd) {
 }
 
 std::optional<Monitor> monitor_principal() {
-  HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL);
+  // With no monitor at the origin the system names its primary one.
+  HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   return m ? registro(m) : std::nullopt;
 }
 

@@ -20,7 +20,8 @@ Hecho activar_dpi_por_monitor();
 std::vector<Monitor> todos_los_monitores();
 // The monitor that holds most of the window; nullopt when it is on none.
 std::optional<Monitor> monitor_de_ventana(HWND hwnd);
-// The monitor holding the desktop's origin; nullopt when there is none.
+// The monitor holding the desktop's origin, else the system's primary one; nullopt only when the system
+// cannot describe it.
 std::optional<Monitor> monitor_principal();
 
 }  // namespace brevantix::windows

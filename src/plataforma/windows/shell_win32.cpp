@@ -113,6 +113,10 @@ Resultado<std::shared_ptr<Ventana>> ShellWin32::crear_en_ui(const AjustesDeVenta
   avisos.al_enfocar = [debil](HWND) {
     if (auto e = debil.lock(); e && e->controlador) e->controlador->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   };
+  // The web view's own pop-ups (a select's list, tooltips) are placed from the window's position.
+  avisos.al_mover = [debil](HWND) {
+    if (auto e = debil.lock(); e && e->controlador) e->controlador->NotifyParentWindowPositionChanged();
+  };
   avisos.al_destruir = [this, etiqueta = ajustes.etiqueta](HWND) { al_destruir(etiqueta); };
   // Shown only once its web view is in place.
   AjustesDeVentana oculta = ajustes;

@@ -46,6 +46,9 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
     case WM_SIZE:
       if (datos) avisar(datos->avisos.al_cambiar_tamano, hwnd);
       break;
+    case WM_MOVE:
+      if (datos) avisar(datos->avisos.al_mover, hwnd);
+      break;
     case WM_SETFOCUS:
       if (datos) avisar(datos->avisos.al_enfocar, hwnd);
       break;

@@ -25,6 +25,7 @@ RECT rectangulo_inicial(const AjustesDeVentana& ajustes, const Monitor& monitor)
 struct AvisosDeVentana {
   std::function<void(HWND)> al_cambiar_tamano;  // the inner area changed (resize, maximise, new scale)
   std::function<void(HWND)> al_enfocar;
+  std::function<void(HWND)> al_mover;
   std::function<void(HWND)> al_destruir;  // last message before the handle goes
 };
 

@@ -7,6 +7,7 @@
 
 #include "config/origenes.hpp"
 #include "dobles/webview2_doble.hpp"
+#include "main/arranque.hpp"
 #include "plataforma/windows/shell_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
@@ -259,6 +260,35 @@ TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
     EXPECT_EQ(c->vista.referencias, 1u) << "nor to its web view";
     EXPECT_EQ(c->vista.manejadores(), 0u);
   }
+}
+
+TEST(shell_webview, UnSegundoArranqueDevuelveLaPrincipalAlFrenteDesdeElHiloDeUi) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(f));
+  ASSERT_TRUE(shell.iniciar());
+  bool restaurada = false, al_frente = false;
+  std::thread segundo;
+  auto estado = shell.ejecutar([&]() -> Hecho {
+    if (auto r = shell.crear_ventana(principal()); !r) return fallo(r.error());
+    if (auto r = shell.crear_ventana(salida()); !r) return fallo(r.error());
+    HWND main = f.entorno.controladores[0]->padre;
+    ShowWindow(main, SW_MINIMIZE);
+    // The single-instance service hands a later start over from its own thread.
+    segundo = std::thread([&, main] {
+      shell.publicar([&] { al_segundo_arranque(shell); });
+      (void)en_ui(shell, [&]() -> Hecho {
+        restaurada = !IsIconic(main) && IsWindowVisible(main);
+        al_frente = GetForegroundWindow() == main;
+        return {};
+      });
+      shell.salir();
+    });
+    return {};
+  });
+  segundo.join();
+  ASSERT_TRUE(estado) << estado.error();
+  EXPECT_TRUE(restaurada);
+  EXPECT_TRUE(al_frente);
 }
 
 TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
