@@ -38,6 +38,9 @@ ShellWin32::ShellWin32(AjustesDelShellWindows ajustes)
     : ajustes_(std::move(ajustes)),
       puente_(*this, ajustes_.nombre_de_la_app, ajustes_.version_de_la_app,
               [this](std::string_view etiqueta) { return ventana(etiqueta); }, [this] { return monitores(); }) {
+  // Before the process's first window (the queue's), as the system requires; the manifest normally gave it
+  // already. Without it the windows are scaled as bitmaps and every monitor reports 96 DPI, but they work.
+  (void)activar_dpi_por_monitor();
   if (auto cola = ColaDeUiWindows::crear()) {
     cola_ = std::move(*cola);
   } else {
@@ -62,8 +65,6 @@ void ShellWin32::publicar(std::function<void()> trabajo) {
 Hecho ShellWin32::iniciar() {
   if (fallo_de_la_cola_) return fallo(*fallo_de_la_cola_);
   if (entorno_) return {};
-  // Without it the windows are scaled as bitmaps and every monitor reports 96 DPI; the program still runs.
-  (void)activar_dpi_por_monitor();
   // The web views' calls and events belong to this single-threaded apartment.
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(hr)) return fallo("COM could not be started: " + texto_de_error(static_cast<unsigned long>(hr)));
