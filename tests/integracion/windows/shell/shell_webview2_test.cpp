@@ -29,6 +29,7 @@ struct Fabrica {
   EntornoFalso entorno;
   HRESULT al_llamar = S_OK;     // what the call itself returns
   HRESULT al_responder = S_OK;  // what the completion reports
+  HiloUi* diferir = nullptr;   // answer through this queue instead of at once
   int llamadas = 0;
   std::string carpeta;
   std::string argumentos;
@@ -64,7 +65,14 @@ struct Fabrica {
         CoTaskMemFree(lista);
       }
       if (FAILED(al_llamar)) return al_llamar;
-      return al_crear->Invoke(al_responder, SUCCEEDED(al_responder) ? &entorno : nullptr);
+      if (!diferir) return al_crear->Invoke(al_responder, SUCCEEDED(al_responder) ? &entorno : nullptr);
+      // As the runtime does: the answer comes later, from the thread's message loop.
+      al_crear->AddRef();
+      diferir->publicar([this, al_crear] {
+        al_crear->Invoke(al_responder, SUCCEEDED(al_responder) ? &entorno : nullptr);
+        al_crear->Release();
+      });
+      return S_OK;
     };
   }
 };
@@ -128,6 +136,36 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   EXPECT_TRUE(f.esquemas[0].seguro);
   EXPECT_TRUE(f.esquemas[0].con_host);
   EXPECT_EQ(f.esquemas[0].origenes_permitidos, 0u);
+}
+
+TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
+  {
+    Fabrica f;
+    ShellWin32 shell(ajustes_de_prueba(f));
+    f.diferir = &shell;
+    auto r = shell.iniciar();
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(shell.crear_ventana(principal()));
+  }
+  {
+    // Told to quit while waiting for a runtime that never answers: the start fails, and the quit is left
+    // for the loop that follows.
+    struct Nunca final : HiloUi {
+      bool en_hilo_ui() const override { return false; }
+      void publicar(std::function<void()>) override {}
+    } nunca;
+    Fabrica f;
+    ShellWin32 shell(ajustes_de_prueba(f));
+    f.diferir = &nunca;
+    PostQuitMessage(3);
+    auto r = shell.iniciar();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "the window system is shutting down");
+    MSG m;
+    EXPECT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 3u);
+  }
 }
 
 TEST(shell_webview, SinRuntimeElArranqueFallaConUnTextoClaro) {
