@@ -275,8 +275,11 @@ TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
   ASSERT_TRUE(shell.iniciar());
   std::vector<std::string> abiertas_al_cerrar_main;
   std::thread cerrador;
+  std::shared_ptr<Ventana> guardada;
   auto estado = shell.ejecutar([&]() -> Hecho {
-    if (auto r = shell.crear_ventana(principal()); !r) return fallo(r.error());
+    auto r = shell.crear_ventana(principal());
+    if (!r) return fallo(r.error());
+    guardada = *r;
     if (auto r = shell.crear_ventana(salida()); !r) return fallo(r.error());
     // From another thread, as the program's commands do: main first, then the output window.
     cerrador = std::thread([&] {
@@ -291,6 +294,11 @@ TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
   ASSERT_TRUE(estado) << estado.error();
   EXPECT_EQ(*estado, 0);
   EXPECT_EQ(abiertas_al_cerrar_main, std::vector<std::string>{"salida"});
+  // A Ventana kept past its window's end answers, and touches nothing.
+  for (auto r : {guardada->fijar_titulo("x"), guardada->mostrar(), guardada->navegar("https://ejemplo.test/")}) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), texto_ventana_cerrada);
+  }
   for (auto& c : f.entorno.controladores) {
     EXPECT_TRUE(c->cerrado);
     EXPECT_FALSE(IsWindow(c->padre));
