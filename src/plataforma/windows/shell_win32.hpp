@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "plataforma/shell.hpp"
 #include "plataforma/windows/cola_de_ui_windows.hpp"

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "plataforma/hilo_ui.hpp"
 #include "plataforma/ventanas.hpp"
