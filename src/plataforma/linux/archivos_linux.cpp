@@ -91,14 +91,6 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
   return {};
 }
 
-ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
-    : descriptor_(descriptor), temporal_(std::move(temporal)) {}
-
-ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
-    : descriptor_(std::exchange(otro.descriptor_, -1)), temporal_(std::move(otro.temporal_)), nombrado_(otro.nombrado_) {
-  otro.temporal_.clear();
-}
-
 ArchivoNuevo::~ArchivoNuevo() {
   if (descriptor_ >= 0) ::close(static_cast<int>(descriptor_));
   if (!temporal_.empty()) ::unlink(temporal_.c_str());
@@ -142,15 +134,6 @@ Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
   }
   nombrado_ = true;
   return true;
-}
-
-void quitar_temporales(const std::filesystem::path& ruta) {
-  const std::string prefijo = "." + ruta.filename().string() + ".";
-  std::error_code e;
-  for (const auto& entrada : std::filesystem::directory_iterator(ruta.parent_path(), e)) {
-    const std::string nombre = entrada.path().filename().string();
-    if (nombre.size() == prefijo.size() + 6 && nombre.starts_with(prefijo)) ::unlink(entrada.path().c_str());
-  }
 }
 
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {

@@ -129,14 +129,6 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
   return {};
 }
 
-ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
-    : descriptor_(descriptor), temporal_(std::move(temporal)) {}
-
-ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
-    : descriptor_(std::exchange(otro.descriptor_, -1)), temporal_(std::move(otro.temporal_)), nombrado_(otro.nombrado_) {
-  otro.temporal_.clear();
-}
-
 ArchivoNuevo::~ArchivoNuevo() {
   if (descriptor_ == -1) return;
   const bool marcado = nombrado_ || borrar_al_cerrar(manejador(descriptor_), true);
@@ -177,15 +169,6 @@ Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
   }
   nombrado_ = true;
   return true;
-}
-
-void quitar_temporales(const std::filesystem::path& ruta) {
-  const std::wstring prefijo = L"." + ruta.filename().native() + L".";
-  std::error_code e;
-  for (const auto& entrada : std::filesystem::directory_iterator(ruta.parent_path(), e)) {
-    const std::wstring nombre = entrada.path().filename().native();
-    if (nombre.size() == prefijo.size() + 6 && nombre.starts_with(prefijo)) DeleteFileW(entrada.path().c_str());
-  }
 }
 
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {
