@@ -1,10 +1,30 @@
 // The parts of the file functions that are the same on every system; each system's base library compiles this
 // file beside its own archivos_<system>.cpp.
+#include <algorithm>
 #include <utility>
 
 #include "plataforma/archivos.hpp"
+#include "plataforma/archivos_comunes.hpp"
 
 namespace brevantix {
+
+Resultado<std::string> leer_hasta_el_limite(std::string_view nombre, std::uint64_t tamano, std::size_t limite,
+                                            const std::function<Resultado<std::size_t>(char*, std::size_t)>& leer) {
+  std::string contenido;
+  contenido.resize(static_cast<std::size_t>(std::min<std::uint64_t>(tamano, limite)) + 1);
+  std::size_t leido = 0;
+  // The file may grow while it is read: one byte past the limit is enough to know it is too long.
+  while (leido <= limite) {
+    if (leido == contenido.size()) contenido.resize(std::min(contenido.size() * 2, limite + 1));
+    const auto n = leer(contenido.data() + leido, contenido.size() - leido);
+    if (!n) return fallo(n.error());
+    if (*n == 0) break;
+    leido += *n;
+  }
+  if (leido > limite) return fallo(std::string(nombre) + " is longer than " + std::to_string(limite) + " bytes");
+  contenido.resize(leido);
+  return contenido;
+}
 
 ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
     : descriptor_(descriptor), temporal_(std::move(temporal)) {}
