@@ -25,6 +25,9 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "atajos/disparo.hpp"
@@ -77,6 +80,46 @@ std::vector<AtajoDeEfecto> lista_de_50() {
   return lista;
 }
 
+// A self-signed certificate for 127.0.0.1 in a temporary folder of its own, made by the openssl CLI with the
+// key `nueva_clave` (its -newkey argument and any options of it).
+struct Certificado {
+  std::filesystem::path carpeta;
+  std::string cert, clave;
+};
+std::optional<Certificado> hacer_certificado(std::string_view nombre, std::string_view nueva_clave) {
+  Certificado c;
+  c.carpeta = std::filesystem::temp_directory_path() / (std::string(nombre) + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(c.carpeta);
+  c.cert = (c.carpeta / "cert.pem").string();
+  c.clave = (c.carpeta / "key.pem").string();
+  const std::string orden = "openssl req -x509 -newkey " + std::string(nueva_clave) +
+                            " -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + c.clave +
+                            " -out " + c.cert + " >/dev/null 2>&1";
+  if (std::system(orden.c_str()) != 0) return std::nullopt;
+  return c;
+}
+
+// The shortcut services as the program puts them together, on the real X11 grabs and the real HTTPS client
+// (trusting `cert`), with no folders and no keyring.
+struct AtajosReales {
+  explicit AtajosReales(const std::string& cert) : servicio(ui), http(cert, {"127.0.0.1"}) {}
+  HiloActual ui;
+  SinCarpetas carpetas;
+  SinLlavero llavero;
+  linux_gtk::AtajosX11 servicio;
+  linux_gtk::HttpCurl http;
+  Atajos estado;
+  AlmacenDeAtajos almacen{carpetas, llavero};
+  Bitacora bitacora{carpetas};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
+};
+
+double mediana(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void BM_ManejadorDePulsacion(benchmark::State& state) {
   SinCarpetas carpetas;
   SinLlavero llavero;
@@ -97,16 +140,12 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
     state.SkipWithError("no X display");
     return;
   }
-  const auto carpeta = std::filesystem::temp_directory_path() / ("bench-atajos-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(carpeta);
-  const auto cert = (carpeta / "cert.pem").string(), clave = (carpeta / "key.pem").string();
-  const std::string orden = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                            clave + " -out " + cert + " >/dev/null 2>&1";
-  if (std::system(orden.c_str()) != 0) {
+  const auto certificado = hacer_certificado("bench-atajos", "rsa:2048");
+  if (!certificado) {
     state.SkipWithError("openssl failed");
     return;
   }
-  httplib::SSLServer servidor(cert.c_str(), clave.c_str());
+  httplib::SSLServer servidor(certificado->cert.c_str(), certificado->clave.c_str());
   // As production web servers do (nginx's tcp_nodelay is on by default): without it, the server's own small
   // TLS writes wait for delayed acknowledgements and add tens of milliseconds that are not the client's.
   servidor.set_tcp_nodelay(true);
@@ -119,17 +158,10 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
   const int puerto = servidor.bind_to_any_port("127.0.0.1");
   std::thread hilo([&] { servidor.listen_after_bind(); });
 
-  HiloActual ui;
-  SinCarpetas carpetas;
-  SinLlavero llavero;
-  linux_gtk::AtajosX11 servicio(ui);
-  linux_gtk::HttpCurl http(cert, {"127.0.0.1"});
-  Atajos estado;
-  AlmacenDeAtajos almacen(carpetas, llavero);
-  Bitacora bitacora(carpetas);
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
+  AtajosReales atajos(certificado->cert);
+  auto& s = atajos.s;
   std::chrono::steady_clock::time_point en_el_manejador;
-  (void)servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) {
+  (void)atajos.servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) {
     if (e == EstadoDeTecla::pulsada) en_el_manejador = std::chrono::steady_clock::now();
     al_pulsar(s, c, e);
   });
@@ -162,20 +194,15 @@ void BM_PulsacionHastaPeticion(benchmark::State& state) {
   }
   // Where the time goes: key-down to the handler (X server, grab, main loop), handler to the request's
   // arrival (worker, connection, TLS, HTTP).
-  auto mediana = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   std::sort(total.begin(), total.end());
   if (!total.empty()) state.counters["p99_ms"] = total[(total.size() * 99) / 100 - (total.size() % 100 == 0 ? 1 : 0)];
   state.counters["hasta_manejador_ms"] = mediana(hasta_manejador);
   state.counters["manejador_a_peticion_ms"] = mediana(desde_manejador);
-  http.detener();
-  (void)servicio.quitar_todos();
+  atajos.http.detener();
+  (void)atajos.servicio.quitar_todos();
   servidor.stop();
   hilo.join();
-  std::filesystem::remove_all(carpeta);
+  std::filesystem::remove_all(certificado->carpeta);
 }
 BENCHMARK(BM_PulsacionHastaPeticion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -203,17 +230,13 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     state.SkipWithError("no X display");
     return;
   }
-  const auto carpeta = std::filesystem::temp_directory_path() / ("bench-sin-respuesta-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(carpeta);
-  const auto cert = (carpeta / "cert.pem").string(), clave = (carpeta / "key.pem").string();
-  const std::string orden = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + clave + " -out " + cert + " >/dev/null 2>&1";
-  if (std::system(orden.c_str()) != 0) {
+  const auto certificado = hacer_certificado("bench-sin-respuesta", "ec -pkeyopt ec_paramgen_curve:prime256v1");
+  if (!certificado) {
     state.SkipWithError("openssl failed");
     return;
   }
   constexpr int pulsaciones = 20;
-  httplib::SSLServer servidor(cert.c_str(), clave.c_str());
+  httplib::SSLServer servidor(certificado->cert.c_str(), certificado->clave.c_str());
   servidor.set_tcp_nodelay(true);
   servidor.new_task_queue = [] { return new httplib::ThreadPool(2 * pulsaciones + 8); };
   std::mutex cerrojo;
@@ -232,16 +255,9 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
   const int puerto = servidor.bind_to_any_port("127.0.0.1");
   std::thread hilo([&] { servidor.listen_after_bind(); });
 
-  HiloActual ui;
-  SinCarpetas carpetas;
-  SinLlavero llavero;
-  linux_gtk::AtajosX11 servicio(ui);
-  linux_gtk::HttpCurl http(cert, {"127.0.0.1"});
-  Atajos estado;
-  AlmacenDeAtajos almacen(carpetas, llavero);
-  Bitacora bitacora(carpetas);
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
-  (void)servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) { al_pulsar(s, c, e); });
+  AtajosReales atajos(certificado->cert);
+  auto& s = atajos.s;
+  (void)atajos.servicio.iniciar([&](const Combinacion& c, EstadoDeTecla e) { al_pulsar(s, c, e); });
   // One shortcut per press (Ctrl+Alt+A ... T), so that each request names its press.
   std::vector<AtajoDeEfecto> lista;
   for (int i = 0; i < pulsaciones; ++i) {
@@ -327,19 +343,14 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
     soltar.notify_all();
     durante.insert(durante.end(), de_fondo.begin(), de_fondo.end());
   }
-  auto mediana = [](std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   state.counters["llegada_mediana_ms"] = mediana(latencias);
   state.counters["llegada_peor_ms"] = latencias.empty() ? 0.0 : *std::max_element(latencias.begin(), latencias.end());
   state.counters["fondo_reposo_mediana_ms"] = mediana(en_reposo);
   state.counters["fondo_reposo_peor_ms"] = *std::max_element(en_reposo.begin(), en_reposo.end());
   state.counters["fondo_durante_mediana_ms"] = mediana(durante);
   state.counters["fondo_durante_peor_ms"] = durante.empty() ? 0.0 : *std::max_element(durante.begin(), durante.end());
-  http.detener();
-  (void)servicio.quitar_todos();
+  atajos.http.detener();
+  (void)atajos.servicio.quitar_todos();
   {
     std::lock_guard l(cerrojo);
     soltada_hasta = ronda;
@@ -347,7 +358,7 @@ void BM_VeintePulsacionesSinRespuesta(benchmark::State& state) {
   soltar.notify_all();
   servidor.stop();
   hilo.join();
-  std::filesystem::remove_all(carpeta);
+  std::filesystem::remove_all(certificado->carpeta);
 }
 BENCHMARK(BM_VeintePulsacionesSinRespuesta)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,23 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "plataforma/ascii.hpp"
+
 namespace brevantix::actualizador {
 namespace {
-
-char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool igual_sin_caso(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (minuscula(a[i]) != minuscula(b[i])) return false;
-  }
-  return true;
-}
 
 // Length of the brace `llave` at the start of `s`, written plainly or percent-encoded; 0 when absent.
 std::size_t llave(std::string_view s, char llave, std::string_view codificada) {
   if (s.starts_with(llave)) return 1;
-  if (s.size() >= 3 && igual_sin_caso(s.substr(0, 3), codificada)) return 3;
+  if (s.size() >= 3 && igual_sin_mayusculas_ascii(s.substr(0, 3), codificada)) return 3;
   return 0;
 }
 
@@ -84,7 +76,7 @@ std::string llenar_plantilla(std::string_view plantilla, std::string_view objeti
 }
 
 bool es_https(std::string_view direccion) {
-  return direccion.size() > 8 && igual_sin_caso(direccion.substr(0, 8), "https://");
+  return direccion.size() > 8 && igual_sin_mayusculas_ascii(direccion.substr(0, 8), "https://");
 }
 
 }  // namespace brevantix::actualizador

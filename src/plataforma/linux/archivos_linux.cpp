@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "plataforma/archivos.hpp"
+#include "plataforma/archivos_comunes.hpp"
 
 namespace brevantix {
 namespace {
@@ -40,25 +41,16 @@ Resultado<std::string> leer_archivo(const std::filesystem::path& ruta, std::size
     ::close(fd);
     return fallo(ruta.string() + " is not a regular file");
   }
-  std::string contenido;
-  contenido.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(datos.st_size, 0)), limite) + 1);
-  std::size_t leido = 0;
-  // The file may grow while it is read: one byte past the limit is enough to know it is too long.
-  while (leido <= limite) {
-    if (leido == contenido.size()) contenido.resize(std::min(contenido.size() * 2, limite + 1));
-    const ssize_t n = ::read(fd, contenido.data() + leido, contenido.size() - leido);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      auto texto = error_del_sistema("read " + ruta.string());
-      ::close(fd);
-      return fallo(texto);
-    }
-    if (n == 0) break;
-    leido += static_cast<std::size_t>(n);
-  }
+  auto contenido = leer_hasta_el_limite(
+      ruta.string(), static_cast<std::uint64_t>(std::max<off_t>(datos.st_size, 0)), limite,
+      [&](char* destino, std::size_t cuantos) -> Resultado<std::size_t> {
+        for (;;) {
+          const ssize_t n = ::read(fd, destino, cuantos);
+          if (n >= 0) return static_cast<std::size_t>(n);
+          if (errno != EINTR) return fallo(error_del_sistema("read " + ruta.string()));
+        }
+      });
   ::close(fd);
-  if (leido > limite) return fallo(ruta.string() + " is longer than " + std::to_string(limite) + " bytes");
-  contenido.resize(leido);
   return contenido;
 }
 
@@ -89,14 +81,6 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
     ::close(dir);
   }
   return {};
-}
-
-ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
-    : descriptor_(descriptor), temporal_(std::move(temporal)) {}
-
-ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
-    : descriptor_(std::exchange(otro.descriptor_, -1)), temporal_(std::move(otro.temporal_)), nombrado_(otro.nombrado_) {
-  otro.temporal_.clear();
 }
 
 ArchivoNuevo::~ArchivoNuevo() {
@@ -142,15 +126,6 @@ Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
   }
   nombrado_ = true;
   return true;
-}
-
-void quitar_temporales(const std::filesystem::path& ruta) {
-  const std::string prefijo = "." + ruta.filename().string() + ".";
-  std::error_code e;
-  for (const auto& entrada : std::filesystem::directory_iterator(ruta.parent_path(), e)) {
-    const std::string nombre = entrada.path().filename().string();
-    if (nombre.size() == prefijo.size() + 6 && nombre.starts_with(prefijo)) ::unlink(entrada.path().c_str());
-  }
 }
 
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {

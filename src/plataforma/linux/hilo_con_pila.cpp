@@ -1,50 +1,28 @@
-#include "plataforma/hilo_con_pila.hpp"
-
 #include <pthread.h>
 
 #include <cstring>
-#include <exception>
-#include <optional>
-#include <string>
+
+#include "plataforma/hilo_del_sistema.hpp"
 
 namespace brevantix {
 
-namespace {
-
-struct Encargo {
-  const std::function<void()>& trabajo;
-  std::optional<std::string> excepcion;
-};
-
-}  // namespace
-
-Hecho ejecutar_con_pila(std::size_t bytes_de_pila, const std::function<void()>& trabajo) {
+Hecho esperar_hilo_del_sistema(std::size_t bytes_de_pila, const std::function<void()>& cuerpo) {
   pthread_attr_t atributos;
   if (int e = pthread_attr_init(&atributos); e != 0) return fallo(std::strerror(e));
   int e = pthread_attr_setstacksize(&atributos, bytes_de_pila);
   pthread_t hilo{};
-  Encargo encargo{trabajo, std::nullopt};
   if (e == 0) {
     e = pthread_create(
         &hilo, &atributos,
         [](void* datos) -> void* {
-          // An exception must not leave the thread's start routine: it comes back as the failure.
-          auto& encargo = *static_cast<Encargo*>(datos);
-          try {
-            encargo.trabajo();
-          } catch (const std::exception& ex) {
-            encargo.excepcion = ex.what();
-          } catch (...) {
-            encargo.excepcion = "unknown exception";
-          }
+          (*static_cast<const std::function<void()>*>(datos))();
           return nullptr;
         },
-        &encargo);
+        const_cast<std::function<void()>*>(&cuerpo));
   }
   pthread_attr_destroy(&atributos);
   if (e != 0) return fallo(std::strerror(e));
   pthread_join(hilo, nullptr);
-  if (encargo.excepcion) return fallo(*encargo.excepcion);
   return {};
 }
 

@@ -8,7 +8,7 @@ namespace brevantix::linux_gtk {
 
 class ProcesosLinux final : public Procesos {
  public:
-  // A bare name is looked up on PATH; a path is used as it is.
+  // Only an absolute path: a bare name or a relative path is refused, never looked up on PATH.
   Resultado<std::unique_ptr<ProcesoHijo>> lanzar(const std::filesystem::path& programa,
                                                  std::span<const std::string> argumentos) override;
   // brevantix-equipo, with no arguments.

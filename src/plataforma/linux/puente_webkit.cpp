@@ -59,7 +59,7 @@ void instalar_puente(WebKitUserContentManager* contenido) {
       webkit_user_script_new(guion_del_mundo_principal, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   WebKitUserScript* aislado = webkit_user_script_new_for_world(
-      guion_del_mundo_aislado, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      guion_del_mundo_aislado.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       mundo_del_puente, nullptr, nullptr);
   webkit_user_content_manager_add_script(contenido, aislado);
   webkit_user_content_manager_add_script(contenido, principal);

@@ -1,8 +1,9 @@
 #include "plataforma/linux/transferencia_curl.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <string_view>
+
+#include "plataforma/ascii.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -10,11 +11,7 @@ namespace {
 constexpr long redirecciones_maximas = 10;
 
 bool empieza_sin_mayusculas(std::string_view texto, std::string_view prefijo) {
-  if (texto.size() < prefijo.size()) return false;
-  for (std::size_t i = 0; i < prefijo.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(texto[i])) != prefijo[i]) return false;
-  }
-  return true;
+  return texto.size() >= prefijo.size() && igual_sin_mayusculas_ascii(texto.substr(0, prefijo.size()), prefijo);
 }
 
 size_t al_recibir_cabecera(char* bytes, size_t tamano, size_t cantidad, void* datos) {

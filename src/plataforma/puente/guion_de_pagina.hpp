@@ -1,10 +1,10 @@
 #pragma once
 // The page's side of the bridge, the same on every engine: the script that gives each document
 // `window.brevantix.invoke/listen` (injected at document start in the top frame), and the script that hands
-// an event to a document. The engine adds its own sender, which carries the requests (as "brevantix:solicitud"
-// events: "<id>:<name length>:<name><arguments JSON>", or an array with byte arrays beside it) to the program
-// with the document's origin, and dispatches the replies ("brevantix:respuesta": "<id>:v<JSON>" or
-// "<id>:e<failure text>").
+// an event to a document. The sender (guion_del_emisor.hpp, with each engine's transport) carries the
+// requests (as "brevantix:solicitud" events: "<id>:<name length>:<name><arguments JSON>", or an array with
+// byte arrays beside it) to the program with the document's origin, and dispatches the replies
+// ("brevantix:respuesta": "<id>:v<JSON>" or "<id>:e<failure text>").
 
 #include <string>
 #include <string_view>

@@ -33,19 +33,11 @@ bool empieza_con_letra_de_unidad(std::string_view s) {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
-bool igual_sin_mayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (minuscula(a[i]) != minuscula(b[i])) return false;
-  }
-  return true;
-}
-
-bool es_segmento_punto(std::string_view s) { return s == "." || igual_sin_mayusculas(s, "%2e"); }
+bool es_segmento_punto(std::string_view s) { return s == "." || igual_sin_mayusculas_ascii(s, "%2e"); }
 
 bool es_segmento_dos_puntos(std::string_view s) {
-  return s == ".." || igual_sin_mayusculas(s, ".%2e") || igual_sin_mayusculas(s, "%2e.") ||
-         igual_sin_mayusculas(s, "%2e%2e");
+  return s == ".." || igual_sin_mayusculas_ascii(s, ".%2e") || igual_sin_mayusculas_ascii(s, "%2e.") ||
+         igual_sin_mayusculas_ascii(s, "%2e%2e");
 }
 
 bool es_c0_o_espacio(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -314,7 +306,7 @@ bool Maquina::paso() {
         }
         if (fin_esq < in_.size() && in_[fin_esq] == ':') {
           href_.append(in_.substr(aqui(), fin_esq - aqui()));
-          for (char* e = href_.data(); e != href_.data() + href_.size(); ++e) *e = minuscula(*e);
+          for (char* e = href_.data(); e != href_.data() + href_.size(); ++e) *e = minuscula_ascii(*e);
           url_.fin_esquema_ = largo();
           href_ += ':';
           fijar_esquema_escrito();

@@ -242,7 +242,7 @@ bool dominio_ascii(std::string& salida, std::string_view entrada) {
   salida += entrada;
   for (char* c = salida.data() + inicio; c != salida.data() + salida.size(); ++c) {
     if (prohibido_en_dominio(static_cast<unsigned char>(*c))) return false;
-    *c = minuscula(*c);
+    *c = minuscula_ascii(*c);
   }
   const std::string_view escrito = std::string_view(salida).substr(inicio);
   if (!termina_en_numero(escrito)) return true;

@@ -11,7 +11,7 @@ std::optional<std::string> dominio_a_ascii(std::string_view dominio) {
   if (dominio.empty()) return std::nullopt;
   if (std::all_of(dominio.begin(), dominio.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     std::string salida(dominio);
-    for (char& c : salida) c = minuscula(c);
+    for (char& c : salida) c = minuscula_ascii(c);
     return salida;
   }
   auto ascii = unicode::dominio_a_ascii(dominio);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/ascii.hpp"
+
 namespace brevantix::url_detalle {
 
 using ConjuntoDePorcentaje = std::array<bool, 256>;
@@ -69,6 +71,5 @@ constexpr bool es_alfa(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c 
 constexpr bool es_digito(int c) { return c >= '0' && c <= '9'; }
 constexpr bool es_hex(int c) { return es_digito(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 constexpr int valor_hex(int c) { return es_digito(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
-constexpr char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 }  // namespace brevantix::url_detalle

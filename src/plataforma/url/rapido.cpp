@@ -52,7 +52,7 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
   std::size_t p = 0;
   char esquema[6];
   while (p < n && p < sizeof esquema && es_alfa(in[p])) {
-    esquema[p] = minuscula(in[p]);
+    esquema[p] = minuscula_ascii(in[p]);
     ++p;
   }
   if (p + 2 >= n || in[p] != ':' || in[p + 1] != '/' || in[p + 2] != '/') return false;
@@ -133,7 +133,7 @@ bool Analizador::analizar_rapido(std::string_view in, Url& url) {
     *o++ = ':';
     *o++ = '/';
     *o++ = '/';
-    for (std::size_t i = inicio_host; i < fin_host; ++i) *o++ = minuscula(in[i]);
+    for (std::size_t i = inicio_host; i < fin_host; ++i) *o++ = minuscula_ascii(in[i]);
     if (con_puerto) {
       *o++ = ':';
       for (std::size_t i = 0; i < largo_puerto; ++i) *o++ = cifras[i];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plataforma/archivos.hpp"
+#include "plataforma/archivos_comunes.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix {
@@ -84,25 +85,16 @@ Resultado<std::string> leer_archivo(const std::filesystem::path& ruta, std::size
     return fallo(texto_de_ruta(ruta) + " is not a regular file");
   }
   const std::uint64_t tamano = (std::uint64_t{datos.nFileSizeHigh} << 32) | datos.nFileSizeLow;
-  std::string contenido;
-  contenido.resize(static_cast<std::size_t>(std::min<std::uint64_t>(tamano, limite)) + 1);
-  std::size_t leido = 0;
-  // The file may grow while it is read: one byte past the limit is enough to know it is too long.
-  while (leido <= limite) {
-    if (leido == contenido.size()) contenido.resize(std::min(contenido.size() * 2, limite + 1));
-    const DWORD parte = static_cast<DWORD>(std::min<std::size_t>(contenido.size() - leido, 1u << 30));
-    DWORD n = 0;
-    if (!ReadFile(h, contenido.data() + leido, parte, &n, nullptr)) {
-      auto texto = error_del_sistema("read " + texto_de_ruta(ruta));
-      CloseHandle(h);
-      return fallo(texto);
-    }
-    if (n == 0) break;
-    leido += n;
-  }
+  auto contenido = leer_hasta_el_limite(texto_de_ruta(ruta), tamano, limite,
+                                        [&](char* destino, std::size_t cuantos) -> Resultado<std::size_t> {
+                                          const DWORD parte = static_cast<DWORD>(std::min<std::size_t>(cuantos, 1u << 30));
+                                          DWORD n = 0;
+                                          if (!ReadFile(h, destino, parte, &n, nullptr)) {
+                                            return fallo(error_del_sistema("read " + texto_de_ruta(ruta)));
+                                          }
+                                          return n;
+                                        });
   CloseHandle(h);
-  if (leido > limite) return fallo(texto_de_ruta(ruta) + " is longer than " + std::to_string(limite) + " bytes");
-  contenido.resize(leido);
   return contenido;
 }
 
@@ -127,14 +119,6 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
     return abandonar("rename " + nombre + " to " + texto_de_ruta(ruta), false);
   }
   return {};
-}
-
-ArchivoNuevo::ArchivoNuevo(std::intptr_t descriptor, std::filesystem::path temporal)
-    : descriptor_(descriptor), temporal_(std::move(temporal)) {}
-
-ArchivoNuevo::ArchivoNuevo(ArchivoNuevo&& otro) noexcept
-    : descriptor_(std::exchange(otro.descriptor_, -1)), temporal_(std::move(otro.temporal_)), nombrado_(otro.nombrado_) {
-  otro.temporal_.clear();
 }
 
 ArchivoNuevo::~ArchivoNuevo() {
@@ -177,15 +161,6 @@ Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
   }
   nombrado_ = true;
   return true;
-}
-
-void quitar_temporales(const std::filesystem::path& ruta) {
-  const std::wstring prefijo = L"." + ruta.filename().native() + L".";
-  std::error_code e;
-  for (const auto& entrada : std::filesystem::directory_iterator(ruta.parent_path(), e)) {
-    const std::wstring nombre = entrada.path().filename().native();
-    if (nombre.size() == prefijo.size() + 6 && nombre.starts_with(prefijo)) DeleteFileW(entrada.path().c_str());
-  }
 }
 
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {

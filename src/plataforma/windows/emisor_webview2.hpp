@@ -9,7 +9,7 @@ namespace brevantix::windows {
 // A request goes as "<id>\n<name as a JSON string><arguments JSON>", or, with byte arrays, as the JSON array
 // [that text, key, bytes as a binary string, ...]. No origin: the program takes it from the message's
 // source. Replies come back as the strings the page script reads ("<id>:v<JSON>" or "<id>:e<failure>").
-extern const char* const guion_del_emisor_webview2;
+extern const std::string guion_del_emisor_webview2;
 
 // The core's page script for the top document only: WebView2 runs added scripts in every frame too.
 std::string guion_de_pagina_webview2();

@@ -122,6 +122,34 @@ class Escucha {
   int fd_ = -1;
 };
 
+// The shortcut services over a real HTTP client, with their log lines (without "[atajos] " and "\n") and the
+// events they send collected.
+struct AtajosAnotados {
+  AtajosAnotados(Carpetas& carpetas, Http& http)
+      : almacen(carpetas, llavero),
+        bitacora(carpetas, std::chrono::system_clock::now,
+                 [this](std::string_view l) {
+                   std::lock_guard g(cerrojo);
+                   lineas.emplace_back(l.substr(9, l.size() - 10));
+                 }),
+        s{estado, servicio, almacen, bitacora, http, [this](std::string_view e, const JsonOrdenado& c) {
+            std::lock_guard g(cerrojo);
+            eventos.emplace_back(std::string(e), c);
+            cambio.notify_all();
+          }} {}
+
+  std::mutex cerrojo;
+  std::condition_variable cambio;  // at each event
+  std::vector<std::string> lineas;
+  std::vector<std::pair<std::string, JsonOrdenado>> eventos;
+  Atajos estado;
+  dobles::AtajosGlobalesDoble servicio;
+  dobles::LlaveroEnMemoria llavero;
+  AlmacenDeAtajos almacen;
+  Bitacora bitacora;
+  ServiciosDeAtajos s;
+};
+
 class Llamada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -156,30 +184,18 @@ class Llamada : public ::testing::Test {
 
   // Fires one press's call and gives the log line of its outcome and the event it sent.
   std::pair<std::string, std::pair<std::string, JsonOrdenado>> disparar(std::string base, bool detener = false) {
-    std::mutex cerrojo;
-    std::vector<std::string> lineas;
-    std::promise<std::pair<std::string, JsonOrdenado>> evento;
-    Atajos estado;
-    dobles::AtajosGlobalesDoble servicio;
-    dobles::LlaveroEnMemoria llavero;
-    AlmacenDeAtajos almacen(*carpeta_, llavero);
-    Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
-      std::lock_guard g(cerrojo);
-      lineas.emplace_back(l.substr(9, l.size() - 10));
-    });
-    ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http,
-                        [&](std::string_view e, const JsonOrdenado& c) { evento.set_value({std::string(e), c}); }};
-    llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", std::move(base), detener});
+    AtajosAnotados a(*carpeta_, http);
+    llamar_al_servidor(a.s, {"efecto-7", "Confeti", "secreto", std::move(base), detener});
     // The event is the last thing the answer does.
-    auto llegado = evento.get_future();
-    if (llegado.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    std::unique_lock l(a.cerrojo);
+    if (!a.cambio.wait_for(l, std::chrono::seconds(20), [&] { return !a.eventos.empty(); })) {
       ADD_FAILURE() << "no event";
+      l.unlock();
       http.detener();
       return {};
     }
-    std::lock_guard g(cerrojo);
-    EXPECT_EQ(lineas.size(), 1u);
-    return {lineas.empty() ? "" : lineas.back(), llegado.get()};
+    EXPECT_EQ(a.lineas.size(), 1u);
+    return {a.lineas.empty() ? "" : a.lineas.back(), a.eventos.front()};
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
@@ -249,26 +265,10 @@ TEST_F(Llamada, ElTokenSoloViajaPorHttps) {
 // Presses never wait for one another, nor take the async runtime: with ten calls held by the server, an
 // eleventh reaches it and is answered, and a background task runs, while the ten still wait.
 TEST_F(Llamada, DiezLlamadasColgadasNoDetienenNiLaSiguienteNiLasTareas) {
-  std::mutex cerrojo;
-  std::vector<std::string> lineas;
-  std::vector<std::pair<std::string, JsonOrdenado>> eventos;
-  std::condition_variable cambio;
-  Atajos estado;
-  dobles::AtajosGlobalesDoble servicio;
-  dobles::LlaveroEnMemoria llavero;
-  AlmacenDeAtajos almacen(*carpeta_, llavero);
-  Bitacora bitacora(*carpeta_, std::chrono::system_clock::now, [&](std::string_view l) {
-    std::lock_guard g(cerrojo);
-    lineas.emplace_back(l.substr(9, l.size() - 10));
-  });
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [&](std::string_view e, const JsonOrdenado& c) {
-                        std::lock_guard g(cerrojo);
-                        eventos.emplace_back(std::string(e), c);
-                        cambio.notify_all();
-                      }};
+  AtajosAnotados a(*carpeta_, http);
   Tareas tareas(4, 2);  // the program's pool on a small machine
 
-  for (int i = 0; i < 10; ++i) llamar_al_servidor(s, {"colgado", "Colgado", "secreto", base_https("/colgado"), false});
+  for (int i = 0; i < 10; ++i) llamar_al_servidor(a.s, {"colgado", "Colgado", "secreto", base_https("/colgado"), false});
   {
     std::unique_lock l(colgado_.cerrojo);
     ASSERT_TRUE(colgado_.cambio.wait_for(l, std::chrono::seconds(20), [&] { return colgado_.llegadas == 10; }))
@@ -276,16 +276,16 @@ TEST_F(Llamada, DiezLlamadasColgadasNoDetienenNiLaSiguienteNiLasTareas) {
   }
   std::promise<std::size_t> tarea;
   tareas.lanzar([&] {
-    std::lock_guard g(cerrojo);
-    tarea.set_value(lineas.size());
+    std::lock_guard g(a.cerrojo);
+    tarea.set_value(a.lineas.size());
   });
-  llamar_al_servidor(s, {"efecto-7", "Confeti", "secreto", base_https("/200"), false});
+  llamar_al_servidor(a.s, {"efecto-7", "Confeti", "secreto", base_https("/200"), false});
   {
-    std::unique_lock l(cerrojo);
-    ASSERT_TRUE(cambio.wait_for(l, std::chrono::seconds(20), [&] { return !eventos.empty(); }));
-    EXPECT_EQ(eventos[0], (std::pair<std::string, JsonOrdenado>{"atajo:disparado", "Confeti"}));
-    ASSERT_EQ(lineas.size(), 1u) << "none of the ten held calls has ended";
-    EXPECT_TRUE(lineas[0].starts_with("respuesta 200 en ")) << lineas[0];
+    std::unique_lock l(a.cerrojo);
+    ASSERT_TRUE(a.cambio.wait_for(l, std::chrono::seconds(20), [&] { return !a.eventos.empty(); }));
+    EXPECT_EQ(a.eventos[0], (std::pair<std::string, JsonOrdenado>{"atajo:disparado", "Confeti"}));
+    ASSERT_EQ(a.lineas.size(), 1u) << "none of the ten held calls has ended";
+    EXPECT_TRUE(a.lineas[0].starts_with("respuesta 200 en ")) << a.lineas[0];
   }
   auto corrida = tarea.get_future();
   ASSERT_EQ(corrida.wait_for(std::chrono::seconds(20)), std::future_status::ready);

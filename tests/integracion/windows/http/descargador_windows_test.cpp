@@ -3,30 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
+#include "servidor_https.hpp"
 
 namespace brevantix::windows {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Servidor {
-  int puerto_https = 0;
-  int puerto_http = 0;
-  std::string certificado;
-  Servidor() {
-    const char* v = std::getenv("BREVANTIX_HTTPS_PRUEBA");
-    std::istringstream(v ? v : "") >> puerto_https >> puerto_http >> certificado;
-  }
-  std::string en(std::string_view ruta) const {
-    return "https://127.0.0.1:" + std::to_string(puerto_https) + std::string(ruta);
-  }
-};
-
 class DescargadorWindowsTest : public ::testing::Test {
  protected:
-  Servidor s;
+  const Servidor& s = Servidor::datos();
   DescargadorWindows descargador{s.certificado, {"127.0.0.1"}};
   std::vector<std::pair<long, std::optional<std::uint64_t>>> empiezos;
   std::size_t recibidos = 0;

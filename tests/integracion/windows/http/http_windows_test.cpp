@@ -3,36 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <future>
 #include <set>
 #include <sstream>
+
+#include "servidor_https.hpp"
 
 namespace brevantix::windows {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Servidor {
-  int puerto_https = 0;
-  int puerto_http = 0;
-  std::string certificado;  // the server's own, as a PEM file
-  std::string ajeno;        // another self-signed certificate
-
-  static const Servidor& datos() {
-    static const Servidor s = [] {
-      Servidor s;
-      const char* v = std::getenv("BREVANTIX_HTTPS_PRUEBA");
-      std::istringstream(v ? v : "") >> s.puerto_https >> s.puerto_http >> s.certificado >> s.ajeno;
-      return s;
-    }();
-    return s;
-  }
-  static std::string en(std::string_view host, std::string_view ruta) {
-    return "https://" + std::string(host) + ":" + std::to_string(datos().puerto_https) + std::string(ruta);
-  }
-  static std::string en(std::string_view ruta) { return en("127.0.0.1", ruta); }
-};
 
 const std::vector<std::pair<std::string, std::string>> tres_cabeceras = {
     {"Authorization", "Bearer fichaSecreta"}, {"Content-Type", "application/json"}, {"Accept", "*/*"}};
