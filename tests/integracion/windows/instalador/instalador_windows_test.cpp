@@ -266,6 +266,98 @@ TEST_F(Instalador, SiElSistemaNoArrancaElInstaladorLaInstalacionFallaYElPrograma
   EXPECT_FALSE(liberado);
 }
 
+// The texts of the visible top-level windows of process `pid` and of their controls, one entry per window.
+std::vector<std::wstring> ventanas_de(DWORD pid) {
+  struct Busqueda {
+    DWORD pid;
+    std::vector<std::wstring> textos;
+  } busqueda{pid, {}};
+  EnumWindows(
+      [](HWND ventana, LPARAM datos) -> BOOL {
+        auto& b = *reinterpret_cast<Busqueda*>(datos);
+        DWORD suyo = 0;
+        GetWindowThreadProcessId(ventana, &suyo);
+        if (suyo != b.pid || !IsWindowVisible(ventana)) return TRUE;
+        std::wstring texto;
+        const auto anadir = [](HWND v, LPARAM t) -> BOOL {
+          wchar_t parte[2048];
+          GetWindowTextW(v, parte, 2048);
+          *reinterpret_cast<std::wstring*>(t) += std::wstring(parte) + L"\n";
+          return TRUE;
+        };
+        anadir(ventana, reinterpret_cast<LPARAM>(&texto));
+        EnumChildWindows(ventana, anadir, reinterpret_cast<LPARAM>(&texto));
+        b.textos.push_back(texto);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&busqueda));
+  return busqueda.textos;
+}
+
+HWND ventana_con(DWORD pid, std::wstring_view texto) {
+  struct Busqueda {
+    DWORD pid;
+    std::wstring_view texto;
+    HWND hallada = nullptr;
+  } busqueda{pid, texto};
+  EnumWindows(
+      [](HWND ventana, LPARAM datos) -> BOOL {
+        auto& b = *reinterpret_cast<Busqueda*>(datos);
+        DWORD suyo = 0;
+        GetWindowThreadProcessId(ventana, &suyo);
+        if (suyo != b.pid || !IsWindowVisible(ventana)) return TRUE;
+        std::wstring propio;
+        EnumChildWindows(
+            ventana,
+            [](HWND v, LPARAM t) -> BOOL {
+              wchar_t parte[2048];
+              GetWindowTextW(v, parte, 2048);
+              *reinterpret_cast<std::wstring*>(t) += parte;
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&propio));
+        if (propio.find(b.texto) == std::wstring::npos) return TRUE;
+        b.hallada = ventana;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&busqueda));
+  return busqueda.hallada;
+}
+
+const wchar_t* const cliente_webview2 = L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+const std::wstring descarga_webview2 = L"https://developer.microsoft.com/microsoft-edge/webview2/";
+
+// An interactive install says when the WebView2 Runtime is missing (as under Wine), names its download page
+// and lets the user go on; with a runtime registered for the user it asks nothing.
+TEST_F(Instalador, SinElRuntimeDeWebView2LaInstalacionInteractivaLoDiceConSuPaginaYPuedeSeguir) {
+  for (const bool con_runtime : {false, true}) {
+    SCOPED_TRACE(con_runtime ? "runtime registered" : "no runtime");
+    if (con_runtime) {
+      const wchar_t version[] = L"131.0.2903.70";
+      ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, cliente_webview2, L"pv", REG_SZ, version, sizeof version), ERROR_SUCCESS);
+    }
+    auto setup = arrancar(de_la_compilacion(BREVANTIX_INSTALADOR_DE_PRUEBA), L"");
+    ASSERT_TRUE(setup);
+    const DWORD pid = GetProcessId(setup->manejador);
+    // The first window is the question or, without one, the first page of the wizard.
+    ASSERT_TRUE(esperar_hasta([&] { return !ventanas_de(pid).empty(); }, 30s));
+    HWND aviso = ventana_con(pid, descarga_webview2);
+    if (con_runtime) {
+      EXPECT_FALSE(aviso);
+    } else {
+      ASSERT_TRUE(aviso);
+      PostMessageW(aviso, WM_COMMAND, IDYES, 0);
+      // "Yes" goes on to the wizard.
+      EXPECT_TRUE(esperar_hasta(
+          [&] { return !ventana_con(pid, descarga_webview2) && !ventanas_de(pid).empty(); }, 30s));
+    }
+    EXPECT_FALSE(setup->esperar(0ms)) << "the setup ended";
+    TerminateProcess(setup->manejador, 1);
+    setup->esperar(10s);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
+}
+
 // The executable's version record, icon group and manifest, read back from the file.
 TEST(RecursosWindows, ElEjecutableLlevaSuVersionSuIconoYSuManifiesto) {
   const fs::path ejecutable = de_la_compilacion(BREVANTIX_CON_RECURSOS);
