@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::string_view lead = "could not install the update: ";
 
+// A Windows Installer package starts as every compound file does.
+constexpr std::string_view cabecera_de_paquete = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// The setup program reads its command line into one of its strings, 1024 UTF-16 units with the terminator;
+// a longer one would reach it cut short.
+constexpr std::size_t linea_maxima_del_instalador = 1023;
+
 Resultado<std::filesystem::path> carpeta_temporal() {
   wchar_t ruta[MAX_PATH + 1];
   const DWORD n = GetTempPathW(MAX_PATH + 1, ruta);
@@ -65,9 +72,20 @@ InstaladorWindows::InstaladorWindows(std::vector<std::wstring> argumentos, std::
     : argumentos_(std::move(argumentos)), antes_de_salir_(std::move(antes_de_salir)) {}
 
 Hecho InstaladorWindows::instalar(std::string_view actualizacion) {
+  if (actualizacion.starts_with(cabecera_de_paquete)) {
+    return fallo(std::string(lead) + "it is a Windows Installer package, and this program is updated by its own setup program");
+  }
+  const std::wstring orden = orden_del_instalador(argumentos_);
   auto ruta = escribir_instalador(actualizacion);
   if (!ruta) return fallo(std::string(lead) + ruta.error());
-  const std::wstring orden = orden_del_instalador(argumentos_);
+  // As the shell starts it: the quoted program, a space, the arguments.
+  const std::size_t linea = ruta->native().size() + 3 + orden.size();
+  if (linea > linea_maxima_del_instalador) {
+    DeleteFileW(ruta->c_str());
+    return fallo(std::string(lead) + "the program's command line is too long to pass on to the setup program (" +
+                 std::to_string(linea) + " characters with the setup's own, at most " +
+                 std::to_string(linea_maxima_del_instalador) + ")");
+  }
   // The shell, not CreateProcessW: a setup program that asks for elevation gets its prompt, and the user's
   // refusal is the system's refusal like any other.
   SHELLEXECUTEINFOW inicio{};

@@ -2,7 +2,9 @@
 // Installing an update on Windows: the verified bytes are our own setup program (empaquetado/windows), which
 // is written to the user's temporary folder and started in passive mode; once it runs, the program ends at
 // once with status 0, since the setup replaces the files this process holds open and starts the new version
-// itself. When the system refuses to start it, install fails with the system's text and nothing else happens.
+// itself. When the system refuses to start it, install fails with the system's text and nothing else happens;
+// so it does, before anything starts, for a Windows Installer package (not ours) and for arguments longer than
+// the setup can read back (1023 UTF-16 units of command line in all).
 
 #include <functional>
 #include <string>

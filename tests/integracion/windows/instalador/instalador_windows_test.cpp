@@ -256,14 +256,38 @@ TEST_F(Instalador, LaActualizacionPasivaArrancaLaNuevaVersionInstaladaConLosArgu
   EXPECT_EQ(valor_de_texto(L"DisplayVersion"), L"0.6.2");
 }
 
-TEST_F(Instalador, SiElSistemaNoArrancaElInstaladorLaInstalacionFallaYElProgramaSigue) {
-  bool liberado = false;
-  InstaladorWindows instalador({L"x"}, [&] { liberado = true; });
-  // Bytes the system cannot run as a program.
-  auto hecho = instalador.instalar("esto no es un programa");
-  ASSERT_FALSE(hecho);
-  EXPECT_TRUE(hecho.error().starts_with("could not install the update: the system did not start ")) << hecho.error();
-  EXPECT_FALSE(liberado);
+// Each refusal is install's failure text, nothing is left in the temporary folder, and the program goes on
+// (this test is the program) without letting go of its lock.
+TEST_F(Instalador, UnaActualizacionQueNoArrancaEsUnFalloYElProgramaSigue) {
+  const struct {
+    std::string bytes;
+    std::vector<std::wstring> argumentos;
+    std::string texto;
+  } casos[] = {
+      // The system's own refusal.
+      {"esto no es un programa", {L"x"}, "could not install the update: the system did not start "},
+      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "msi", {},
+       "could not install the update: it is a Windows Installer package"},
+      {"MZ", {std::wstring(1000, L'a')}, "could not install the update: the program's command line is too long"},
+  };
+  wchar_t temporal[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temporal);
+  const auto setups = [&] {
+    std::size_t n = 0;
+    for (const auto& entrada : fs::directory_iterator(temporal)) n += entrada.path().filename().native().starts_with(L"brevantix-setup-");
+    return n;
+  };
+  const std::size_t antes = setups();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    bool liberado = false;
+    InstaladorWindows instalador(caso.argumentos, [&] { liberado = true; });
+    auto hecho = instalador.instalar(caso.bytes);
+    ASSERT_FALSE(hecho);
+    EXPECT_TRUE(hecho.error().starts_with(caso.texto)) << hecho.error();
+    EXPECT_FALSE(liberado);
+  }
+  EXPECT_EQ(setups(), antes);
 }
 
 // The texts of the visible top-level windows of process `pid` and of their controls, one entry per window.
