@@ -29,11 +29,23 @@ Resultado<std::filesystem::path> carpeta_temporal() {
   return std::filesystem::path(std::wstring(ruta, n));
 }
 
+// The setups of earlier updates: a running one cannot be deleted and stays.
+void quitar_instaladores_anteriores(const std::filesystem::path& carpeta) {
+  WIN32_FIND_DATAW datos;
+  HANDLE busqueda = FindFirstFileW((carpeta / L"brevantix-setup-*.exe").c_str(), &datos);
+  if (busqueda == INVALID_HANDLE_VALUE) return;
+  do {
+    DeleteFileW((carpeta / datos.cFileName).c_str());
+  } while (FindNextFileW(busqueda, &datos));
+  FindClose(busqueda);
+}
+
 // A new "brevantix-setup-N.exe" in the temporary folder, never replacing a file of that name: an earlier
 // setup may still be running from it.
 Resultado<std::filesystem::path> escribir_instalador(std::string_view bytes) {
   auto carpeta = carpeta_temporal();
   if (!carpeta) return fallo(carpeta.error());
+  quitar_instaladores_anteriores(*carpeta);
   auto archivo = ArchivoNuevo::escribir(
       *carpeta, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!archivo) return fallo("could not write the setup program to " + texto_de_ruta(*carpeta) + ": " + archivo.error());

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,12 +219,18 @@ std::wstring linea_de(const fs::path& primero, const std::vector<std::wstring>& 
 TEST_F(Instalador, UnaActualizacionArrancaElInstaladorEnModoPasivoYElProgramaTerminaAlMomentoConEstadoCero) {
   const fs::path suelta = carpeta_ / L"suelta";
   SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_ESPERA", suelta.c_str());
+  // An earlier update's setup, left in the temporary folder: this one takes it away.
+  wchar_t temporal[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temporal);
+  const fs::path anterior = fs::path(temporal) / L"brevantix-setup-1.exe";
+  std::ofstream(anterior) << "MZ";
   // The stand-in setup keeps running until told: the program must not wait for it.
   auto programa = arrancar(de_la_compilacion(BREVANTIX_ACTUALIZANDO),
                            linea_de(de_la_compilacion(BREVANTIX_REGISTRADOR), argumentos_originales));
   ASSERT_TRUE(programa);
   EXPECT_EQ(programa->esperar(10s), 0u);
   EXPECT_TRUE(fs::exists(carpeta_ / L"liberado"));
+  EXPECT_FALSE(fs::exists(anterior));
 
   const auto datos = registro(registro_, 10s);
   ASSERT_TRUE(datos);
@@ -273,11 +280,13 @@ TEST_F(Instalador, UnaActualizacionQueNoArrancaEsUnFalloYElProgramaSigue) {
   wchar_t temporal[MAX_PATH + 1];
   GetTempPathW(MAX_PATH + 1, temporal);
   const auto setups = [&] {
-    std::size_t n = 0;
-    for (const auto& entrada : fs::directory_iterator(temporal)) n += entrada.path().filename().native().starts_with(L"brevantix-setup-");
-    return n;
+    std::set<fs::path> encontrados;
+    for (const auto& entrada : fs::directory_iterator(temporal)) {
+      if (entrada.path().filename().native().starts_with(L"brevantix-setup-")) encontrados.insert(entrada.path());
+    }
+    return encontrados;
   };
-  const std::size_t antes = setups();
+  const auto antes = setups();
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.texto);
     bool liberado = false;
@@ -287,7 +296,8 @@ TEST_F(Instalador, UnaActualizacionQueNoArrancaEsUnFalloYElProgramaSigue) {
     EXPECT_TRUE(hecho.error().starts_with(caso.texto)) << hecho.error();
     EXPECT_FALSE(liberado);
   }
-  EXPECT_EQ(setups(), antes);
+  // None of these setups is left (earlier ones may go too, as before every update).
+  for (const auto& setup : setups()) EXPECT_TRUE(antes.contains(setup)) << texto_de_ruta(setup);
 }
 
 // The texts of the visible top-level windows of process `pid` and of their controls, one entry per window.
