@@ -1,6 +1,8 @@
 #include "plataforma/windows/instalador_windows.hpp"
 
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -99,7 +101,9 @@ Hecho InstaladorWindows::instalar(std::string_view actualizacion) {
                  std::to_string(linea_maxima_del_instalador) + ")");
   }
   // The shell, not CreateProcessW: a setup program that asks for elevation gets its prompt, and the user's
-  // refusal is the system's refusal like any other.
+  // refusal is the system's refusal like any other. The shell may hand the start to its extensions, which
+  // need COM on this thread (one of the updater's workers).
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   SHELLEXECUTEINFOW inicio{};
   inicio.cbSize = sizeof inicio;
   inicio.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
@@ -107,8 +111,11 @@ Hecho InstaladorWindows::instalar(std::string_view actualizacion) {
   inicio.lpFile = ruta->c_str();
   inicio.lpParameters = orden.c_str();
   inicio.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&inicio)) {
-    const auto texto = error_del_sistema("the system did not start " + texto_de_ruta(*ruta));
+  const bool arrancado = ShellExecuteExW(&inicio);
+  const DWORD error = GetLastError();
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (!arrancado) {
+    const auto texto = "the system did not start " + texto_de_ruta(*ruta) + ": " + texto_de_error(error);
     DeleteFileW(ruta->c_str());
     return fallo(std::string(lead) + texto);
   }
