@@ -4,6 +4,7 @@
 // setup starts the new version with the program's arguments; the executable's version record reads back.
 #include <windows.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,11 @@ std::wstring citado(const std::wstring& argumento) { return L"\"" + argumento + 
 // What the stand-in program or setup recorded, once the file is there (within `plazo`).
 std::optional<nlohmann::json> registro(const fs::path& archivo, std::chrono::milliseconds plazo) {
   const auto fin = std::chrono::steady_clock::now() + plazo;
-  while (std::chrono::steady_clock::now() < fin) {
+  for (;;) {
     if (auto texto = leer_archivo(archivo)) return nlohmann::json::parse(*texto);
+    if (std::chrono::steady_clock::now() >= fin) return std::nullopt;
     std::this_thread::sleep_for(50ms);
   }
-  return std::nullopt;
 }
 
 bool esperar_hasta(const std::function<bool()>& condicion, std::chrono::milliseconds plazo) {
@@ -135,6 +136,24 @@ bool hay_entrada_de_desinstalacion() {
 
 fs::path carpeta_instalada() { return carpeta_conocida(FOLDERID_LocalAppData) / L"Programs" / L"Brevantix"; }
 
+// A setup left waiting on a question, or a stand-in left running, would keep the test's output open: a
+// failed test ends them.
+void terminar_restos() {
+  HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (foto == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W proceso{};
+  proceso.dwSize = sizeof proceso;
+  for (bool hay = Process32FirstW(foto, &proceso); hay; hay = Process32NextW(foto, &proceso)) {
+    const std::wstring_view nombre = proceso.szExeFile;
+    if (!nombre.starts_with(L"brevantix-setup-") && nombre != L"brevantix.exe" && nombre != L"registrador_de_prueba.exe") continue;
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, proceso.th32ProcessID)) {
+      TerminateProcess(h, 1);
+      CloseHandle(h);
+    }
+  }
+  CloseHandle(foto);
+}
+
 class Instalador : public testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +163,7 @@ class Instalador : public testing::Test {
     SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_LIBERADO", (carpeta_ / L"liberado").c_str());
   }
   void TearDown() override {
+    if (HasFailure()) terminar_restos();
     SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_REGISTRO", nullptr);
     SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_LIBERADO", nullptr);
     SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_ESPERA", nullptr);
@@ -261,6 +281,37 @@ TEST_F(Instalador, LaActualizacionPasivaArrancaLaNuevaVersionInstaladaConLosArgu
   EXPECT_EQ((*datos)["programa"].get<std::string>(), texto_de_ruta(carpeta_instalada() / L"brevantix.exe"));
   EXPECT_EQ((*datos)["argumentos"].get<std::vector<std::string>>(), en_utf8(argumentos_originales));
   EXPECT_EQ(valor_de_texto(L"DisplayVersion"), L"0.6.2");
+}
+
+// The installed program is still running (its image locked) for a moment after the setup starts: the
+// update waits for it instead of asking the user to retry.
+TEST_F(Instalador, LaActualizacionEsperaAQueElProgramaInstaladoTermineYLoReemplaza) {
+  auto primera = arrancar(de_la_compilacion(BREVANTIX_INSTALADOR_DE_PRUEBA), L"/S");
+  ASSERT_TRUE(primera);
+  ASSERT_EQ(primera->esperar(60s), 0u);
+  const fs::path instalado = carpeta_instalada() / L"brevantix.exe";
+  const fs::path suelta = carpeta_ / L"suelta";
+  SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_ESPERA", suelta.c_str());
+  auto en_marcha = arrancar(instalado, L"vieja");
+  ASSERT_TRUE(en_marcha);
+  ASSERT_TRUE(registro(registro_, 10s));
+  SetEnvironmentVariableW(L"BREVANTIX_PRUEBA_ESPERA", nullptr);
+
+  auto programa = arrancar(de_la_compilacion(BREVANTIX_ACTUALIZANDO),
+                           linea_de(de_la_compilacion(BREVANTIX_INSTALADOR_DE_PRUEBA), argumentos_originales));
+  ASSERT_TRUE(programa);
+  EXPECT_EQ(programa->esperar(10s), 0u);
+  std::this_thread::sleep_for(1500ms);
+  std::ofstream(suelta).close();
+  ASSERT_EQ(en_marcha->esperar(10s), 0u);
+
+  const bool reemplazado = esperar_hasta(
+      [&] {
+        auto datos = registro(registro_, 0ms);
+        return datos && (*datos)["argumentos"].get<std::vector<std::string>>() == en_utf8(argumentos_originales);
+      },
+      60s);
+  EXPECT_TRUE(reemplazado) << "the new version was not started";
 }
 
 // Each refusal is install's failure text, nothing is left in the temporary folder, and the program goes on
