@@ -55,9 +55,15 @@ class Com : public Base {
 
 class AjustesFalsos final : public Com<BaseSettings> {
  public:
-  AjustesFalsos() : Com({IID_ICoreWebView2Settings}) {}
+  AjustesFalsos() : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2}) {}
   std::map<std::string, bool> puestos;
+  std::optional<std::string> agente_de_usuario;
 
+  HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR v) override {
+    agente_de_usuario = windows::a_utf8(v);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return poner("IsZoomControlEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return poner("IsScriptEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return poner("IsWebMessageEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return poner("AreDevToolsEnabled", v); }
@@ -189,29 +195,6 @@ class RespuestaDeRecursoFalsa final : public Com<BaseWebResourceResponse> {
  public:
   explicit RespuestaDeRecursoFalsa(RecursoServido r) : Com({IID_ICoreWebView2WebResourceResponse}), servido(std::move(r)) {}
   RecursoServido servido;
-};
-
-class EntornoFalso final : public Com<BaseEnvironment> {
- public:
-  EntornoFalso() : Com({IID_ICoreWebView2Environment}) {}
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenido, int estado, LPCWSTR razon, LPCWSTR cabeceras,
-                                                      ICoreWebView2WebResourceResponse** respuesta) override {
-    RecursoServido r{estado, windows::a_utf8(razon), windows::a_utf8(cabeceras), {}};
-    if (contenido) {
-      const LARGE_INTEGER cero{};
-      contenido->Seek(cero, STREAM_SEEK_SET, nullptr);
-      char trozo[4096];
-      ULONG leidos = 0;
-      while (SUCCEEDED(contenido->Read(trozo, sizeof trozo, &leidos)) && leidos > 0) r.cuerpo.append(trozo, leidos);
-    }
-    respuestas_.push_back(std::make_unique<RespuestaDeRecursoFalsa>(std::move(r)));
-    *respuesta = respuestas_.back().get();
-    (*respuesta)->AddRef();
-    return S_OK;
-  }
-
- private:
-  std::vector<std::unique_ptr<RespuestaDeRecursoFalsa>> respuestas_;
 };
 
 class SolicitudDeRecursoFalsa final : public Com<BaseWebResourceRequest> {
@@ -428,6 +411,72 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
+};
+
+// A window's controller, holding the web view it gives out.
+class ControladorFalso final : public Com<BaseController> {
+ public:
+  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller}), padre(padre) {}
+  HWND padre;
+  WebViewFalsa vista;
+  std::optional<RECT> limites;
+  bool visible = false;
+  bool cerrado = false;
+  int enfoques = 0;
+
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) override {
+    limites = r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {
+    visible = v != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override {
+    ++enfoques;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    cerrado = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** v) override {
+    if (cerrado) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    vista.AddRef();
+    *v = &vista;
+    return S_OK;
+  }
+};
+
+class EntornoFalso final : public Com<BaseEnvironment> {
+ public:
+  EntornoFalso() : Com({IID_ICoreWebView2Environment}) {}
+  // One per window asked for, in order; the answer comes at once.
+  std::vector<std::unique_ptr<ControladorFalso>> controladores;
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND padre,
+                                                         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* h) override {
+    controladores.push_back(std::make_unique<ControladorFalso>(padre));
+    return h->Invoke(S_OK, controladores.back().get());
+  }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenido, int estado, LPCWSTR razon, LPCWSTR cabeceras,
+                                                      ICoreWebView2WebResourceResponse** respuesta) override {
+    RecursoServido r{estado, windows::a_utf8(razon), windows::a_utf8(cabeceras), {}};
+    if (contenido) {
+      const LARGE_INTEGER cero{};
+      contenido->Seek(cero, STREAM_SEEK_SET, nullptr);
+      char trozo[4096];
+      ULONG leidos = 0;
+      while (SUCCEEDED(contenido->Read(trozo, sizeof trozo, &leidos)) && leidos > 0) r.cuerpo.append(trozo, leidos);
+    }
+    respuestas_.push_back(std::make_unique<RespuestaDeRecursoFalsa>(std::move(r)));
+    *respuesta = respuestas_.back().get();
+    (*respuesta)->AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RespuestaDeRecursoFalsa>> respuestas_;
 };
 
 }  // namespace brevantix::dobles::webview2

@@ -48,8 +48,14 @@ std::vector<Monitor> todos_los_monitores() {
   return lista;
 }
 
+std::optional<Monitor> monitor_de_ventana(HWND hwnd) {
+  HMONITOR m = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL);
+  return m ? registro(m) : std::nullopt;
+}
+
 std::optional<Monitor> monitor_principal() {
-  HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL);
+  // With no monitor at the origin the system names its primary one.
+  HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   return m ? registro(m) : std::nullopt;
 }
 

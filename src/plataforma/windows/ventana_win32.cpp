@@ -14,7 +14,13 @@ struct DatosDeVentana {
   std::optional<TamanoLogico> minimo;
   DWORD estilo;
   DWORD extendido;
+  bool al_fondo;
+  AvisosDeVentana avisos;
 };
+
+void avisar(const std::function<void(HWND)>& aviso, HWND hwnd) {
+  if (aviso) aviso(hwnd);
+}
 
 LONG fisico(double logico, double escala) { return static_cast<LONG>(std::lround(logico * escala)); }
 
@@ -36,6 +42,27 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
         info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
         return 0;
       }
+      break;
+    case WM_SIZE:
+      if (datos) avisar(datos->avisos.al_cambiar_tamano, hwnd);
+      break;
+    case WM_MOVE:
+      if (datos) avisar(datos->avisos.al_mover, hwnd);
+      break;
+    case WM_SETFOCUS:
+      if (datos) avisar(datos->avisos.al_enfocar, hwnd);
+      break;
+    case WM_DPICHANGED: {
+      // The system's suggestion keeps the window's logical size on the new monitor.
+      const auto* r = reinterpret_cast<const RECT*>(l);
+      SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGING:
+      if (datos && datos->al_fondo) reinterpret_cast<WINDOWPOS*>(l)->hwndInsertAfter = HWND_BOTTOM;
+      break;
+    case WM_DESTROY:
+      if (datos) avisar(datos->avisos.al_destruir, hwnd);
       break;
     case WM_NCDESTROY:
       delete datos;
@@ -63,10 +90,10 @@ Hecho registrar_clase() {
 EstilosDeVentana estilos_de(const AjustesDeVentana& a) {
   DWORD estilo = a.decoraciones ? WS_OVERLAPPEDWINDOW : WS_POPUP;
   if (!a.redimensionable) estilo &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  DWORD extendido = 0;
-  if (!a.en_barra_de_tareas) extendido |= WS_EX_TOOLWINDOW;
+  // A window kept out of focus is only shown without activation: WS_EX_NOACTIVATE would also take it off
+  // the taskbar and keep a click from ever focusing it.
+  DWORD extendido = a.en_barra_de_tareas ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   if (a.siempre_encima) extendido |= WS_EX_TOPMOST;
-  if (!a.enfocar_al_mostrar) extendido |= WS_EX_NOACTIVATE;
   return {estilo, extendido};
 }
 
@@ -82,17 +109,22 @@ RECT rectangulo_inicial(const AjustesDeVentana& a, const Monitor& m) {
   return {x, y, x + ancho, y + alto};
 }
 
-Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& a, const Monitor& monitor) {
+Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& a, const Monitor& monitor, AvisosDeVentana avisos) {
   if (auto r = registrar_clase(); !r) return fallo(r.error());
   const auto [estilo, extendido] = estilos_de(a);
   const RECT r = rectangulo_inicial(a, monitor);
-  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, estilo, extendido});
+  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, estilo, extendido, a.al_fondo, std::move(avisos)});
   HWND hwnd = CreateWindowExW(extendido, clase, a_utf16(a.titulo).c_str(), estilo, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), datos.get());
   if (!hwnd) return fallo(error_del_sistema("CreateWindowExW"));
   datos.release();  // the window owns it now
   if (a.visible) ShowWindow(hwnd, a.enfocar_al_mostrar ? SW_SHOW : SW_SHOWNOACTIVATE);
   return hwnd;
+}
+
+void fijar_al_fondo_win32(HWND hwnd, bool si) {
+  if (auto* datos = reinterpret_cast<DatosDeVentana*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) datos->al_fondo = si;
+  if (si) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace brevantix::windows

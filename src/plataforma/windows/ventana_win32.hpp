@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "plataforma/resultado.hpp"
 #include "plataforma/ventanas.hpp"
 
@@ -19,8 +21,19 @@ EstilosDeVentana estilos_de(const AjustesDeVentana& ajustes);
 // inner size is the logical size times the scale, rounded.
 RECT rectangulo_inicial(const AjustesDeVentana& ajustes, const Monitor& monitor);
 
+// What the window tells its owner, on the UI thread.
+struct AvisosDeVentana {
+  std::function<void(HWND)> al_cambiar_tamano;  // the inner area changed (resize, maximise, new scale)
+  std::function<void(HWND)> al_enfocar;
+  std::function<void(HWND)> al_mover;
+  std::function<void(HWND)> al_destruir;  // last message before the handle goes
+};
+
 // Creates the window on `monitor` and shows it as the settings say; its procedure keeps the minimum inner
-// size at the window's current scale.
-Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& ajustes, const Monitor& monitor);
+// size at the window's current scale, follows the size the system suggests when the scale changes, and
+// keeps an always-at-the-bottom window below the others.
+Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& ajustes, const Monitor& monitor, AvisosDeVentana avisos = {});
+
+void fijar_al_fondo_win32(HWND hwnd, bool si);
 
 }  // namespace brevantix::windows

@@ -1,0 +1,96 @@
+// Wires the real Windows services into the program's start-up.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <iostream>
+
+#include "config/compilacion.hpp"
+#include "config/identidad.hpp"
+#include "config/origenes.hpp"
+#include "config/carga.hpp"
+#include "config/politica_de_contenido.hpp"
+#include "main/arranque.hpp"
+#include "plataforma/windows/atajos_windows.hpp"
+#include "plataforma/windows/carpetas_windows.hpp"
+#include "plataforma/windows/descargador_windows.hpp"
+#include "plataforma/windows/gestor_de_archivos_windows.hpp"
+#include "plataforma/windows/http_windows.hpp"
+#include "plataforma/windows/instalador_windows.hpp"
+#include "plataforma/windows/instancia_unica_windows.hpp"
+#include "plataforma/windows/llavero_windows.hpp"
+#include "plataforma/windows/procesos_windows.hpp"
+#include "plataforma/windows/reinicio_windows.hpp"
+#include "plataforma/windows/shell_win32.hpp"
+#include "plataforma/windows/sistema_windows.hpp"
+
+namespace {
+
+using namespace brevantix;
+
+windows::AjustesDelShellWindows ajustes_del_shell(windows::CarpetasWindows& carpetas) {
+  windows::AjustesDelShellWindows a;
+  a.nombre_de_la_app = std::string(config::producto);
+  a.version_de_la_app = std::string(config::version);
+  a.pagina_de_carga = [] { return config::pagina_de_carga(); };
+  a.politica_de_contenido = config::politica_de_contenido();
+  // Local, not roaming: the web views' storage and cache belong to this machine.
+  if (auto d = carpetas.datos_locales()) a.datos_web = *d / std::string(config::identificador) / "webview";
+  return a;
+}
+
+std::vector<std::string> hosts_con_certificado() {
+  std::vector<std::string> hosts;
+  for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
+    if (o->certificado_local) hosts.push_back(o->host);
+  }
+  return hosts;
+}
+
+#ifdef BREVANTIX_INSTALADOR_WINDOWS
+// This run's arguments without the program, as the C runtime reads them.
+std::vector<std::wstring> argumentos_de_la_linea() {
+  std::vector<std::wstring> argumentos;
+  int n = 0;
+  if (LPWSTR* lista = CommandLineToArgvW(GetCommandLineW(), &n)) {
+    for (int i = 1; i < n; ++i) argumentos.emplace_back(lista[i]);
+    LocalFree(lista);
+  }
+  return argumentos;
+}
+#else
+// Until the installer service is part of the build: updates are found and checked, never installed.
+class InstaladorNoDisponible final : public Instalador {
+ public:
+  Hecho instalar(std::string_view) override { return fallo("installing updates is not available in this build"); }
+};
+#endif
+
+}  // namespace
+
+int main() {
+  // Both taken now: an installed update replaces the file, and a restart starts the program again as it was.
+  windows::ReinicioWindows reinicio(windows::ruta_del_ejecutable(), GetCommandLineW());
+  return ejecutar_programa(reinicio, [&] {
+    windows::CarpetasWindows carpetas;
+    windows::ShellWin32 shell(ajustes_del_shell(carpetas));
+    windows::InstanciaUnicaWindows instancia_unica(shell);
+    windows::AtajosWindows atajos(shell);
+    windows::LlaveroWindows llavero;
+    windows::HttpWindows http(config::compilacion::certificado_local, hosts_con_certificado());
+    windows::ProcesosWindows procesos;
+    windows::GestorDeArchivosWindows gestor_de_archivos;
+    windows::SistemaWindows sistema;
+    windows::DescargadorWindows descargador(config::compilacion::certificado_local, hosts_con_certificado());
+#ifdef BREVANTIX_INSTALADOR_WINDOWS
+    // The installer must replace the files this copy holds, and the new version must start as the first copy.
+    windows::InstaladorWindows instalador(argumentos_de_la_linea(), [&instancia_unica] { instancia_unica.liberar(); });
+#else
+    InstaladorNoDisponible instalador;
+#endif
+    Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,
+                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
+    // The lock is given up as the run loop ends, so a restart owns it itself.
+    return arrancar(plataforma, std::cerr);
+  }, std::cerr);
+}

@@ -1,0 +1,86 @@
+#include "plataforma/windows/cola_de_ui_windows.hpp"
+
+#include "plataforma/barrera.hpp"
+#include "plataforma/windows/texto_windows.hpp"
+
+namespace brevantix::windows {
+namespace {
+
+constexpr wchar_t clase[] = L"BrevantixColaDeUi";
+constexpr UINT mensaje_de_trabajo = WM_APP + 1;
+
+}  // namespace
+
+Resultado<std::shared_ptr<ColaDeUiWindows>> ColaDeUiWindows::crear() {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedimiento;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.lpszClassName = clase;
+  if (!RegisterClassExW(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return fallo(error_del_sistema("RegisterClassExW"));
+  }
+  std::shared_ptr<ColaDeUiWindows> cola(new ColaDeUiWindows());
+  cola->ventana_ = CreateWindowExW(0, clase, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!cola->ventana_) return fallo(error_del_sistema("CreateWindowExW"));
+  SetWindowLongPtrW(cola->ventana_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cola.get()));
+  return cola;
+}
+
+ColaDeUiWindows::~ColaDeUiWindows() {
+  // A window can only be destroyed by its own thread; elsewhere it goes with the thread.
+  if (en_hilo_ui()) cerrar();
+}
+
+bool ColaDeUiWindows::en_hilo_ui() const { return std::this_thread::get_id() == hilo_ui_; }
+
+void ColaDeUiWindows::publicar(std::function<void()> trabajo) {
+  std::lock_guard bloqueo(mutex_);
+  if (cerrada_) return;  // `trabajo` is destroyed here, so a waiter's promise breaks at once
+  pendientes_.push_back(std::move(trabajo));
+  if (despertada_) return;
+  // Posted under the lock, so the window cannot be destroyed between the check and the post.
+  despertada_ = PostMessageW(ventana_, mensaje_de_trabajo, 0, 0) != FALSE;
+}
+
+LRESULT CALLBACK ColaDeUiWindows::procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
+  if (mensaje == mensaje_de_trabajo) {
+    if (auto* cola = reinterpret_cast<ColaDeUiWindows*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) cola->vaciar();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, mensaje, w, l);
+}
+
+void ColaDeUiWindows::vaciar() {
+  std::deque<std::function<void()>> lote;
+  {
+    std::lock_guard bloqueo(mutex_);
+    lote.swap(pendientes_);
+    despertada_ = false;
+  }
+  for (auto& trabajo : lote) {
+    {
+      std::lock_guard bloqueo(mutex_);
+      if (cerrada_) return;  // the rest of `lote` is destroyed unrun
+    }
+    con_barrera("work queued to the UI thread", trabajo);
+  }
+}
+
+void ColaDeUiWindows::cerrar() {
+  std::deque<std::function<void()>> descartados;
+  HWND ventana = nullptr;
+  {
+    std::lock_guard bloqueo(mutex_);
+    cerrada_ = true;
+    descartados.swap(pendientes_);
+    ventana = ventana_;
+    ventana_ = nullptr;
+  }
+  if (ventana) {
+    SetWindowLongPtrW(ventana, GWLP_USERDATA, 0);
+    DestroyWindow(ventana);
+  }
+}
+
+}  // namespace brevantix::windows

@@ -1,0 +1,46 @@
+#pragma once
+// The UI thread's work queue on Windows: a hidden message-only window of the UI thread, woken with one
+// posted message per burst, so work runs from the thread's message loop (modal loops of window moves and
+// resizes included). The one way any thread reaches the windows.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "plataforma/hilo_ui.hpp"
+#include "plataforma/resultado.hpp"
+
+namespace brevantix::windows {
+
+class ColaDeUiWindows final : public HiloUi {
+ public:
+  // The calling thread becomes the UI thread; it must run a message loop for work to run.
+  static Resultado<std::shared_ptr<ColaDeUiWindows>> crear();
+  ~ColaDeUiWindows() override;
+  ColaDeUiWindows(const ColaDeUiWindows&) = delete;
+  ColaDeUiWindows& operator=(const ColaDeUiWindows&) = delete;
+
+  bool en_hilo_ui() const override;
+  void publicar(std::function<void()> trabajo) override;
+  // The run loop has ended: queued work is destroyed without running, and so is anything posted later.
+  // UI thread only (the hidden window is the thread's).
+  void cerrar();
+
+ private:
+  ColaDeUiWindows() = default;
+  static LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l);
+  void vaciar();
+
+  std::thread::id hilo_ui_ = std::this_thread::get_id();
+  HWND ventana_ = nullptr;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> pendientes_;
+  bool despertada_ = false;
+  bool cerrada_ = false;
+};
+
+}  // namespace brevantix::windows
