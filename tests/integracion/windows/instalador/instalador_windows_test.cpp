@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -431,6 +432,11 @@ TEST_F(Instalador, SinElRuntimeDeWebView2LaInstalacionInteractivaLoDiceConSuPagi
       EXPECT_FALSE(aviso);
     } else {
       ASSERT_TRUE(aviso);
+      // The Spanish text arrives whole (the script is read as UTF-8).
+      const auto textos = ventanas_de(pid);
+      EXPECT_TRUE(std::ranges::any_of(textos, [](const std::wstring& t) {
+        return t.find(L"Brevantix necesita Microsoft Edge WebView2 Runtime, que no está instalado") != std::wstring::npos;
+      }));
       PostMessageW(aviso, WM_COMMAND, IDYES, 0);
       // "Yes" goes on to the wizard.
       EXPECT_TRUE(esperar_hasta(
