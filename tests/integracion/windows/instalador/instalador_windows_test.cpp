@@ -217,6 +217,8 @@ TEST_F(Instalador, UnaInstalacionPasivaPoneArchivosAccesoYEntradaYLaDesinstalaci
   EXPECT_FALSE(fs::exists(acceso));
   EXPECT_TRUE(fs::is_regular_file(ajustes));
   EXPECT_TRUE(fs::is_regular_file(bitacora));
+  fs::remove_all(ajustes.parent_path());
+  fs::remove_all(bitacora.parent_path().parent_path());
 }
 
 // Spaces, quotes, backslashes before a quote and at the end, non-ASCII text, an empty argument, and words
