@@ -47,7 +47,6 @@ std::vector<std::string> hosts_con_certificado() {
   return hosts;
 }
 
-#ifdef BREVANTIX_INSTALADOR_WINDOWS
 // This run's arguments without the program, as the C runtime reads them.
 std::vector<std::wstring> argumentos_de_la_linea() {
   std::vector<std::wstring> argumentos;
@@ -58,13 +57,6 @@ std::vector<std::wstring> argumentos_de_la_linea() {
   }
   return argumentos;
 }
-#else
-// Until the installer service is part of the build: updates are found and checked, never installed.
-class InstaladorNoDisponible final : public Instalador {
- public:
-  Hecho instalar(std::string_view) override { return fallo("installing updates is not available in this build"); }
-};
-#endif
 
 }  // namespace
 
@@ -82,12 +74,8 @@ int main() {
     windows::GestorDeArchivosWindows gestor_de_archivos;
     windows::SistemaWindows sistema;
     windows::DescargadorWindows descargador(config::compilacion::certificado_local, hosts_con_certificado());
-#ifdef BREVANTIX_INSTALADOR_WINDOWS
     // The installer must replace the files this copy holds, and the new version must start as the first copy.
     windows::InstaladorWindows instalador(argumentos_de_la_linea(), [&instancia_unica] { instancia_unica.liberar(); });
-#else
-    InstaladorNoDisponible instalador;
-#endif
     Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,
                           procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
     // The lock is given up as the run loop ends, so a restart owns it itself.
