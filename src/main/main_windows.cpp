@@ -1,8 +1,4 @@
 // Wires the real Windows services into the program's start-up.
-#include <windows.h>
-
-#include <shellapi.h>
-
 #include <iostream>
 
 #include "config/compilacion.hpp"
@@ -47,22 +43,11 @@ std::vector<std::string> hosts_con_certificado() {
   return hosts;
 }
 
-// This run's arguments without the program, as the C runtime reads them.
-std::vector<std::wstring> argumentos_de_la_linea() {
-  std::vector<std::wstring> argumentos;
-  int n = 0;
-  if (LPWSTR* lista = CommandLineToArgvW(GetCommandLineW(), &n)) {
-    for (int i = 1; i < n; ++i) argumentos.emplace_back(lista[i]);
-    LocalFree(lista);
-  }
-  return argumentos;
-}
-
 }  // namespace
 
 int main() {
   // Both taken now: an installed update replaces the file, and a restart starts the program again as it was.
-  windows::ReinicioWindows reinicio(windows::ruta_del_ejecutable(), GetCommandLineW());
+  windows::ReinicioWindows reinicio(windows::ruta_del_ejecutable(), windows::linea_de_ordenes_propia());
   return ejecutar_programa(reinicio, [&] {
     windows::CarpetasWindows carpetas;
     windows::ShellWin32 shell(ajustes_del_shell(carpetas));
@@ -75,7 +60,7 @@ int main() {
     windows::SistemaWindows sistema;
     windows::DescargadorWindows descargador(config::compilacion::certificado_local, hosts_con_certificado());
     // The installer must replace the files this copy holds, and the new version must start as the first copy.
-    windows::InstaladorWindows instalador(argumentos_de_la_linea(), [&instancia_unica] { instancia_unica.liberar(); });
+    windows::InstaladorWindows instalador(windows::argumentos_propios(), [&instancia_unica] { instancia_unica.liberar(); });
     Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,
                           procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
     // The lock is given up as the run loop ends, so a restart owns it itself.

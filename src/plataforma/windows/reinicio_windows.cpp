@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -18,6 +20,18 @@ Resultado<std::filesystem::path> ruta_del_ejecutable() {
     if (n < ruta.size()) return std::filesystem::path(std::wstring(ruta.data(), n));
     ruta.resize(ruta.size() * 2);
   }
+}
+
+std::wstring linea_de_ordenes_propia() { return GetCommandLineW(); }
+
+std::vector<std::wstring> argumentos_propios() {
+  std::vector<std::wstring> argumentos;
+  int n = 0;
+  if (LPWSTR* lista = CommandLineToArgvW(GetCommandLineW(), &n)) {
+    for (int i = 1; i < n; ++i) argumentos.emplace_back(lista[i]);
+    LocalFree(lista);
+  }
+  return argumentos;
 }
 
 ReinicioWindows::ReinicioWindows(Resultado<std::filesystem::path> ejecutable, std::wstring linea_de_ordenes)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plataforma/reinicio.hpp"
 #include "plataforma/resultado.hpp"
@@ -14,6 +15,10 @@ namespace brevantix::windows {
 
 // The path of the running executable.
 Resultado<std::filesystem::path> ruta_del_ejecutable();
+// This run's command line, as the system gave it.
+std::wstring linea_de_ordenes_propia();
+// This run's arguments without the program, split as the C runtime splits them.
+std::vector<std::wstring> argumentos_propios();
 
 class ReinicioWindows : public Reinicio {
  public:
