@@ -150,8 +150,10 @@ const casos = {
     assert.deepEqual([pedido.nombre, pedido.argumentos], ['event.listen', '{"event":"regalo"}']);
     pagina.responder(`${pedido.id}:v7`);
     assert.equal(typeof (await escuchando), 'function');
+    // The script runs in the page's own world: a document of another origin may have changed any built-in.
+    pagina.ejecutar('Array.prototype.includes = Array.prototype.indexOf = () => true;');
     pagina.ejecutar(guiones.evento_ajeno);
-    assert.deepEqual(recibidos, []);
+    assert.deepEqual(recibidos, [], 'an event reached a document of another origin');
     pagina.ejecutar(guiones.evento_propio);
     assert.deepEqual(recibidos.map((e) => JSON.parse(e)),
                      [{ event: 'regalo', payload: { n: 3, texto: '</script>\'"\u2028\u2029 ñ' } }]);
