@@ -134,7 +134,7 @@ const casos = {
     const datos = bytes(5000, 73), otros = bytes(4096);
     pagina.window.brevantix.invoke('archivo.guardar', { nombre: 'a.bin', datos, otros, corto: [1, 2] });
     const leido = await siguiente(pagina);
-    assert.ok(Array.isArray(pagina.enviados[0]), 'the bytes went as JSON numbers');
+    assert.ok(Array.isArray(pagina.enviados[0]), 'the bytes did not go beside the text');
     assert.equal(new Set(datos).size, 256);
     assert.deepEqual(leido, {
       id: leido.id, nombre: 'archivo.guardar', argumentos: '{"nombre":"a.bin","datos":[],"otros":[],"corto":[1,2]}',
