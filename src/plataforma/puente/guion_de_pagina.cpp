@@ -107,10 +107,13 @@ const char* const guion_del_mundo_principal = R"JS((function () {
 
 std::string guion_de_evento(std::string_view evento, const JsonOrdenado& carga, const std::vector<std::string>& origenes) {
   const std::string detalle = a_texto_json(JsonOrdenado{{"event", std::string(evento)}, {"payload", carga}});
-  // JSON text is a valid script literal, so both values are embedded as JSON.
-  return "if (" + a_texto_json(JsonOrdenado(origenes)) +
-         ".includes(location.origin)) window.dispatchEvent(new CustomEvent('brevantix:evento', { detail: " +
-         a_texto_json(JsonOrdenado(detalle)) + " }));";
+  // JSON text is a valid script literal, so both values are embedded as JSON. Where the script runs in the
+  // page's own world (WebView2), a document of another origin may have replaced Array.prototype.includes and
+  // the like: the origins are compared by index and ===, which no page can change (nor location.origin).
+  return "{ const o = " + a_texto_json(JsonOrdenado(origenes)) +
+         "; for (let i = 0; i < o.length; i++) if (o[i] === location.origin) { window.dispatchEvent(new "
+         "CustomEvent('brevantix:evento', { detail: " +
+         a_texto_json(JsonOrdenado(detalle)) + " })); break; } }";
 }
 
 std::string a_texto_json(const JsonOrdenado& valor) { return valor.dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace); }

@@ -81,7 +81,7 @@ TEST_F(Paginas, LosEventosLleganSoloADocumentosQueEscuchanYSeOlvidanConElDocumen
   ASSERT_EQ(motor.guiones.size(), 1u);
   EXPECT_EQ(motor.guiones[0].first, "main");
   // The script hands the event only to a document of an origin that asked for it.
-  EXPECT_NE(motor.guiones[0].second.find(R"(["https://panel.example"].includes(location.origin))"), std::string::npos);
+  EXPECT_NE(motor.guiones[0].second.find(R"(const o = ["https://panel.example"];)"), std::string::npos);
   EXPECT_NE(motor.guiones[0].second.find(R"(\"payload\":{\"n\":1})"), std::string::npos);
 
   // To one page: only when that window's document of that origin still listens.
