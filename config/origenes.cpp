@@ -24,6 +24,14 @@ const Origen& origen_alterno() {
   return o;
 }
 
+std::vector<std::string> hosts_con_certificado_local() {
+  std::vector<std::string> hosts;
+  for (const Origen* o : {&origen_panel(), &origen_alterno()}) {
+    if (o->certificado_local) hosts.push_back(o->host);
+  }
+  return hosts;
+}
+
 }  // namespace brevantix::config
 
 namespace brevantix::config {

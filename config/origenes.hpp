@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevantix::config {
 
@@ -18,6 +19,8 @@ struct Origen {
 
 const Origen& origen_panel();
 const Origen& origen_alterno();
+// The hosts of the trusted origins the development certificate is trusted for; none in a release build.
+std::vector<std::string> hosts_con_certificado_local();
 
 // Scheme, host and port of the program's own pages ("brevantix://localhost").
 inline constexpr std::string_view esquema_propio = "brevantix";

@@ -34,9 +34,7 @@ linux_gtk::AjustesDelShell ajustes_del_shell(linux_gtk::CarpetasXdg& carpetas) {
   a.pagina_de_carga = [] { return config::pagina_de_carga(); };
   a.politica_de_contenido = config::politica_de_contenido();
   a.certificado_local = config::compilacion::certificado_local;
-  for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
-    if (o->certificado_local) a.hosts_con_certificado.push_back(o->host);
-  }
+  a.hosts_con_certificado = config::hosts_con_certificado_local();
   const std::string id(config::identificador);
   if (auto d = carpetas.datos()) a.datos_web = *d / id / "webkit";
   if (auto c = carpetas.cache()) a.cache_web = *c / id / "webkit";
@@ -56,10 +54,7 @@ int main(int argc, char** argv) {
     linux_gtk::ShellGtk shell(ajustes_del_shell(carpetas));
     linux_gtk::AtajosX11 atajos(shell);
     LlaveroSecret llavero;
-    std::vector<std::string> hosts_con_certificado;
-    for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
-      if (o->certificado_local) hosts_con_certificado.push_back(o->host);
-    }
+    const auto hosts_con_certificado = config::hosts_con_certificado_local();
     linux_gtk::HttpCurl http(config::compilacion::certificado_local, hosts_con_certificado);
     linux_gtk::ProcesosLinux procesos;
     linux_gtk::GestorDeArchivosDbus gestor_de_archivos;

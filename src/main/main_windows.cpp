@@ -35,14 +35,6 @@ windows::AjustesDelShellWindows ajustes_del_shell(windows::CarpetasWindows& carp
   return a;
 }
 
-std::vector<std::string> hosts_con_certificado() {
-  std::vector<std::string> hosts;
-  for (const config::Origen* o : {&config::origen_panel(), &config::origen_alterno()}) {
-    if (o->certificado_local) hosts.push_back(o->host);
-  }
-  return hosts;
-}
-
 }  // namespace
 
 int main() {
@@ -54,11 +46,11 @@ int main() {
     windows::InstanciaUnicaWindows instancia_unica(shell);
     windows::AtajosWindows atajos(shell);
     windows::LlaveroWindows llavero;
-    windows::HttpWindows http(config::compilacion::certificado_local, hosts_con_certificado());
+    windows::HttpWindows http(config::compilacion::certificado_local, config::hosts_con_certificado_local());
     windows::ProcesosWindows procesos;
     windows::GestorDeArchivosWindows gestor_de_archivos;
     windows::SistemaWindows sistema;
-    windows::DescargadorWindows descargador(config::compilacion::certificado_local, hosts_con_certificado());
+    windows::DescargadorWindows descargador(config::compilacion::certificado_local, config::hosts_con_certificado_local());
     // The installer must replace the files this copy holds, and the new version must start as the first copy.
     windows::InstaladorWindows instalador(windows::argumentos_propios(), [&instancia_unica] { instancia_unica.liberar(); });
     Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,

@@ -1,13 +1,12 @@
 #pragma once
 // The UI thread's work queue on the GLib default main context: the one way any thread reaches GTK.
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "plataforma/hilo_ui.hpp"
+#include "plataforma/pendientes_de_ui.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -23,13 +22,9 @@ class ColaDeUi final : public HiloUi, public std::enable_shared_from_this<ColaDe
 
  private:
   ColaDeUi() = default;
-  void vaciar();
 
   std::thread::id hilo_ui_ = std::this_thread::get_id();
-  std::mutex mutex_;
-  std::deque<std::function<void()>> pendientes_;
-  bool despertada_ = false;
-  bool cerrada_ = false;
+  PendientesDeUi pendientes_;
 };
 
 }  // namespace brevantix::linux_gtk

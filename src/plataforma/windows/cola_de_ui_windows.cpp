@@ -1,6 +1,7 @@
 #include "plataforma/windows/cola_de_ui_windows.hpp"
 
-#include "plataforma/barrera.hpp"
+#include <utility>
+
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -35,49 +36,23 @@ ColaDeUiWindows::~ColaDeUiWindows() {
 bool ColaDeUiWindows::en_hilo_ui() const { return std::this_thread::get_id() == hilo_ui_; }
 
 void ColaDeUiWindows::publicar(std::function<void()> trabajo) {
-  std::lock_guard bloqueo(mutex_);
-  if (cerrada_) return;  // `trabajo` is destroyed here, so a waiter's promise breaks at once
-  pendientes_.push_back(std::move(trabajo));
-  if (despertada_) return;
-  // Posted under the lock, so the window cannot be destroyed between the check and the post.
-  despertada_ = PostMessageW(ventana_, mensaje_de_trabajo, 0, 0) != FALSE;
+  // Posted under the queue's lock: once `cerrar` has closed it, nothing reads the window any more.
+  pendientes_.poner(std::move(trabajo), [this] { return PostMessageW(ventana_, mensaje_de_trabajo, 0, 0) != FALSE; });
 }
 
 LRESULT CALLBACK ColaDeUiWindows::procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   if (mensaje == mensaje_de_trabajo) {
-    if (auto* cola = reinterpret_cast<ColaDeUiWindows*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) cola->vaciar();
+    if (auto* cola = reinterpret_cast<ColaDeUiWindows*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+      cola->pendientes_.vaciar();
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
-void ColaDeUiWindows::vaciar() {
-  std::deque<std::function<void()>> lote;
-  {
-    std::lock_guard bloqueo(mutex_);
-    lote.swap(pendientes_);
-    despertada_ = false;
-  }
-  for (auto& trabajo : lote) {
-    {
-      std::lock_guard bloqueo(mutex_);
-      if (cerrada_) return;  // the rest of `lote` is destroyed unrun
-    }
-    con_barrera("work queued to the UI thread", trabajo);
-  }
-}
-
 void ColaDeUiWindows::cerrar() {
-  std::deque<std::function<void()>> descartados;
-  HWND ventana = nullptr;
-  {
-    std::lock_guard bloqueo(mutex_);
-    cerrada_ = true;
-    descartados.swap(pendientes_);
-    ventana = ventana_;
-    ventana_ = nullptr;
-  }
-  if (ventana) {
+  pendientes_.cerrar();
+  if (HWND ventana = std::exchange(ventana_, nullptr)) {
     SetWindowLongPtrW(ventana, GWLP_USERDATA, 0);
     DestroyWindow(ventana);
   }

@@ -5,13 +5,12 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "plataforma/hilo_ui.hpp"
+#include "plataforma/pendientes_de_ui.hpp"
 #include "plataforma/resultado.hpp"
 
 namespace brevantix::windows {
@@ -33,14 +32,10 @@ class ColaDeUiWindows final : public HiloUi {
  private:
   ColaDeUiWindows() = default;
   static LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l);
-  void vaciar();
 
   std::thread::id hilo_ui_ = std::this_thread::get_id();
-  HWND ventana_ = nullptr;
-  std::mutex mutex_;
-  std::deque<std::function<void()>> pendientes_;
-  bool despertada_ = false;
-  bool cerrada_ = false;
+  HWND ventana_ = nullptr;  // read by posters only before the queue closes; cleared after
+  PendientesDeUi pendientes_;
 };
 
 }  // namespace brevantix::windows
