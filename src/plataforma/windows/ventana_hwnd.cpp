@@ -1,7 +1,5 @@
 #include "plataforma/windows/ventana_hwnd.hpp"
 
-#include <cmath>
-
 #include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/puente_webview2.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -10,17 +8,10 @@
 namespace brevantix::windows {
 namespace {
 
-double escala_de(HWND hwnd) { return GetDpiForWindow(hwnd) / 96.0; }
-
-LONG redondear(double v) { return static_cast<LONG>(std::lround(v)); }
-
 // Sets the inner size, in physical pixels, keeping the window where it is.
 Hecho poner_tamano_interior(HWND hwnd, LONG ancho, LONG alto) {
-  RECT r{0, 0, ancho, alto};
-  const auto estilo = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  const auto extendido = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-  AdjustWindowRectExForDpi(&r, estilo, FALSE, extendido, GetDpiForWindow(hwnd));
-  if (!SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+  const SIZE exterior = tamano_exterior(hwnd, ancho, alto);
+  if (!SetWindowPos(hwnd, nullptr, 0, 0, exterior.cx, exterior.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     return fallo(error_del_sistema("SetWindowPos"));
   }
   return {};
@@ -81,7 +72,7 @@ Resultado<PosicionFisica> VentanaHwnd::posicion_exterior() {
 }
 
 Resultado<double> VentanaHwnd::escala() {
-  return viva([](EstadoDeVentanaHwnd& e) -> Resultado<double> { return escala_de(e.hwnd); });
+  return viva([](EstadoDeVentanaHwnd& e) -> Resultado<double> { return escala_de_ventana(e.hwnd); });
 }
 
 Resultado<std::optional<Monitor>> VentanaHwnd::monitor_actual() {
@@ -98,8 +89,8 @@ Resultado<bool> VentanaHwnd::maximizada() {
 
 Hecho VentanaHwnd::fijar_tamano_logico(TamanoLogico t) {
   return viva([t](EstadoDeVentanaHwnd& e) -> Hecho {
-    const double s = escala_de(e.hwnd);
-    return poner_tamano_interior(e.hwnd, redondear(t.ancho * s), redondear(t.alto * s));
+    const double s = escala_de_ventana(e.hwnd);
+    return poner_tamano_interior(e.hwnd, fisico(t.ancho, s), fisico(t.alto, s));
   });
 }
 

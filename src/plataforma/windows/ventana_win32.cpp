@@ -12,8 +12,6 @@ constexpr wchar_t clase[] = L"BrevantixVentana";
 
 struct DatosDeVentana {
   std::optional<TamanoLogico> minimo;
-  DWORD estilo;
-  DWORD extendido;
   bool al_fondo;
   AvisosDeVentana avisos;
 };
@@ -21,8 +19,6 @@ struct DatosDeVentana {
 void avisar(const std::function<void(HWND)>& aviso, HWND hwnd) {
   if (aviso) aviso(hwnd);
 }
-
-LONG fisico(double logico, double escala) { return static_cast<LONG>(std::lround(logico * escala)); }
 
 LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   auto* datos = reinterpret_cast<DatosDeVentana*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -35,11 +31,9 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
     case WM_GETMINMAXINFO:
       // The minimum is of the inner size, at the window's current scale.
       if (datos && datos->minimo) {
-        const double escala = GetDpiForWindow(hwnd) / 96.0;
-        RECT r{0, 0, fisico(datos->minimo->ancho, escala), fisico(datos->minimo->alto, escala)};
-        AdjustWindowRectExForDpi(&r, datos->estilo, FALSE, datos->extendido, GetDpiForWindow(hwnd));
-        auto* info = reinterpret_cast<MINMAXINFO*>(l);
-        info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        const double escala = escala_de_ventana(hwnd);
+        const SIZE minimo = tamano_exterior(hwnd, fisico(datos->minimo->ancho, escala), fisico(datos->minimo->alto, escala));
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {minimo.cx, minimo.cy};
         return 0;
       }
       break;
@@ -87,6 +81,18 @@ Hecho registrar_clase() {
 
 }  // namespace
 
+LONG fisico(double logico, double escala) { return static_cast<LONG>(std::lround(logico * escala)); }
+
+double escala_de_ventana(HWND hwnd) { return GetDpiForWindow(hwnd) / 96.0; }
+
+SIZE tamano_exterior(HWND hwnd, LONG ancho, LONG alto) {
+  RECT r{0, 0, ancho, alto};
+  const auto estilo = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto extendido = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  AdjustWindowRectExForDpi(&r, estilo, FALSE, extendido, GetDpiForWindow(hwnd));
+  return {r.right - r.left, r.bottom - r.top};
+}
+
 EstilosDeVentana estilos_de(const AjustesDeVentana& a) {
   DWORD estilo = a.decoraciones ? WS_OVERLAPPEDWINDOW : WS_POPUP;
   if (!a.redimensionable) estilo &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
@@ -113,7 +119,7 @@ Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& a, const Monitor& mo
   if (auto r = registrar_clase(); !r) return fallo(r.error());
   const auto [estilo, extendido] = estilos_de(a);
   const RECT r = rectangulo_inicial(a, monitor);
-  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, estilo, extendido, a.al_fondo, std::move(avisos)});
+  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, a.al_fondo, std::move(avisos)});
   HWND hwnd = CreateWindowExW(extendido, clase, a_utf16(a.titulo).c_str(), estilo, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), datos.get());
   if (!hwnd) return fallo(error_del_sistema("CreateWindowExW"));

@@ -21,6 +21,14 @@ EstilosDeVentana estilos_de(const AjustesDeVentana& ajustes);
 // inner size is the logical size times the scale, rounded.
 RECT rectangulo_inicial(const AjustesDeVentana& ajustes, const Monitor& monitor);
 
+// Logical units to physical pixels at `escala`, rounded.
+LONG fisico(double logico, double escala);
+// The window's scale factor now (its DPI over 96).
+double escala_de_ventana(HWND hwnd);
+// The outer size that gives the window an inner size of `ancho` × `alto` physical pixels, with its styles
+// and scale as they are now.
+SIZE tamano_exterior(HWND hwnd, LONG ancho, LONG alto);
+
 // What the window tells its owner, on the UI thread.
 struct AvisosDeVentana {
   std::function<void(HWND)> al_cambiar_tamano;  // the inner area changed (resize, maximise, new scale)
