@@ -3,8 +3,8 @@
 #include <array>
 #include <future>
 #include <memory>
-#include <thread>
 
+#include "plataforma/hilo_del_sistema.hpp"
 #include "plataforma/texto.hpp"
 
 namespace brevantix {
@@ -25,22 +25,19 @@ std::string ejecutar_consulta(Procesos& procesos, const ConsultaDelEquipo& consu
   // The reader owns its share of the child, so a reader still blocked after we give up stays valid.
   std::promise<std::string> entrega;
   auto texto = entrega.get_future();
-  try {
-    std::thread([hijo, entrega = std::move(entrega)]() mutable {
-      std::string leido;
-      std::array<char, 4096> trozo;
-      for (;;) {
-        auto n = hijo->leer(trozo);
-        if (!n || *n == 0) break;  // a read error keeps what was read
-        leido.append(trozo.data(), *n);
-      }
-      entrega.set_value(utf8_con_reemplazos(leido));
-    }).detach();
-  } catch (const std::system_error&) {
-    // No reader: the output cannot arrive, as when the deadline passes.
-  }
+  // Without a reader the output cannot arrive: the dropped promise ends the wait, as a passed deadline would.
+  (void)lanzar_hilo_suelto([hijo, entrega = std::make_shared<std::promise<std::string>>(std::move(entrega))] {
+    std::string leido;
+    std::array<char, 4096> trozo;
+    for (;;) {
+      auto n = hijo->leer(trozo);
+      if (!n || *n == 0) break;  // a read error keeps what was read
+      leido.append(trozo.data(), *n);
+    }
+    entrega->set_value(utf8_con_reemplazos(leido));
+  });
 
-  if (texto.valid() && texto.wait_until(limite) == std::future_status::ready) {
+  if (texto.wait_until(limite) == std::future_status::ready) {
     try {
       std::string salida = texto.get();
       hijo->esperar();

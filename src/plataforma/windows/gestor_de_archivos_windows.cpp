@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <system_error>
-#include <thread>
+#include "plataforma/hilo_del_sistema.hpp"
 
 namespace brevantix::windows {
 
@@ -28,12 +27,10 @@ void GestorDeArchivosWindows::mostrar(const std::filesystem::path& archivo) {
   }
   CloseHandle(info.hThread);
   // The process handle is released once Explorer ends, by a thread nobody waits for.
-  try {
-    std::thread([proceso = info.hProcess] {
-      WaitForSingleObject(proceso, INFINITE);
-      CloseHandle(proceso);
-    }).detach();
-  } catch (const std::system_error&) {
+  if (!lanzar_hilo_suelto([proceso = info.hProcess] {
+        WaitForSingleObject(proceso, INFINITE);
+        CloseHandle(proceso);
+      })) {
     CloseHandle(info.hProcess);
   }
 }

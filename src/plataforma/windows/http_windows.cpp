@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "plataforma/hilo_del_sistema.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -40,20 +40,18 @@ Hecho HttpWindows::enviar(PeticionHttp peticion, std::chrono::milliseconds limit
   if (!compartido_->sesion) return fallo(compartido_->error_de_sesion);
   std::lock_guard l(compartido_->cerrojo);
   if (compartido_->detenido) return fallo("the program is closing");
-  try {
-    std::thread([c = compartido_, peticion = std::move(peticion), limite, al_contestar = std::move(al_contestar)]() mutable {
-      auto resultado = intercambiar(c->sesion, c->certificado, std::move(peticion), limite);
-      std::lock_guard l(c->cerrojo);
-      if (c->detenido || !al_contestar) return;
-      // The caller's code runs on this thread: nothing it throws may end the program.
-      try {
-        al_contestar(std::move(resultado));
-      } catch (...) {
-      }
-    }).detach();
-  } catch (const std::system_error& e) {
-    return fallo(std::string("could not start the request's thread: ") + e.what());
-  }
+  auto lanzado = lanzar_hilo_suelto([c = compartido_, peticion = std::move(peticion), limite,
+                                     al_contestar = std::make_shared<AlContestar>(std::move(al_contestar))]() mutable {
+    auto resultado = intercambiar(c->sesion, c->certificado, std::move(peticion), limite);
+    std::lock_guard l(c->cerrojo);
+    if (c->detenido || !*al_contestar) return;
+    // The caller's code runs on this thread: nothing it throws may end the program.
+    try {
+      (*al_contestar)(std::move(resultado));
+    } catch (...) {
+    }
+  });
+  if (!lanzado) return fallo("could not start the request's thread: " + lanzado.error());
   return {};
 }
 

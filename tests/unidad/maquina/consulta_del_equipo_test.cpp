@@ -70,6 +70,10 @@ struct Caso {
   bool matado;
 };
 
+// Only the child that never ends waits out its deadline; the others get one no slow machine reaches.
+constexpr auto plazo_holgado = 30s;
+constexpr auto plazo_corto = 100ms;
+
 TEST(ConsultaDelEquipo, SalidaEntregadaOAbandonada) {
   const std::vector<Caso> casos = {
       {"en trozos", {"G:A\nM:10", "73741824\n"}, HijoDoble::Final::cierra, "G:A\nM:1073741824\n", false},
@@ -87,7 +91,8 @@ TEST(ConsultaDelEquipo, SalidaEntregadaOAbandonada) {
 
     const auto consulta = consulta_del_equipo(procesos);
     EXPECT_EQ(consulta.plazo, 6s);
-    EXPECT_EQ(ejecutar_consulta(procesos, {consulta.programa, {}, 100ms}), c.salida);
+    const auto plazo = c.matado ? plazo_corto : plazo_holgado;
+    EXPECT_EQ(ejecutar_consulta(procesos, {consulta.programa, {}, plazo}), c.salida);
     EXPECT_EQ(procesos.lanzado, "/opt/brevantix/brevantix-equipo");
     std::lock_guard cerrojo(historia->m);
     EXPECT_EQ(historia->matado, c.matado);

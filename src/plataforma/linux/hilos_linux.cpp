@@ -1,6 +1,8 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "plataforma/hilo_del_sistema.hpp"
 
@@ -23,6 +25,15 @@ Hecho esperar_hilo_del_sistema(std::size_t bytes_de_pila, const std::function<vo
   pthread_attr_destroy(&atributos);
   if (e != 0) return fallo(std::strerror(e));
   pthread_join(hilo, nullptr);
+  return {};
+}
+
+Hecho lanzar_hilo_suelto(std::function<void()> cuerpo) {
+  try {
+    std::thread(std::move(cuerpo)).detach();
+  } catch (const std::system_error& e) {
+    return fallo(e.what());
+  }
   return {};
 }
 
