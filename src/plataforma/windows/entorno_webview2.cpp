@@ -1,17 +1,14 @@
 #include "plataforma/windows/entorno_webview2.hpp"
 
-
+#include "plataforma/windows/fallo_webview2.hpp"
 #include "plataforma/windows/manejador_com.hpp"
 #include "plataforma/windows/reinicio_windows.hpp"
-#include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
 namespace {
 
 using CrearConOpciones = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
-
-std::string texto_de_hr(HRESULT hr) { return texto_de_error(static_cast<unsigned long>(hr)); }
 
 }  // namespace
 
@@ -62,7 +59,7 @@ Resultado<ICoreWebView2Environment*> crear_entorno(const FabricaDeEntorno& fabri
   if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return fallo(texto_sin_runtime);
   if (hr == HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)) return fallo("WebView2Loader.dll could not be loaded from the program's folder");
   if (hr == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return fallo("the window system is shutting down");
-  return fallo("WebView2: creating the environment failed: " + texto_de_hr(hr));
+  return fallo(texto_de_fallo_webview2("creating the environment", hr));
 }
 
 }  // namespace brevantix::windows

@@ -10,6 +10,7 @@
 #include "plataforma/url/url.hpp"
 #include "plataforma/windows/emisor_webview2.hpp"
 #include "plataforma/windows/manejador_com.hpp"
+#include "plataforma/windows/fallo_webview2.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -74,11 +75,6 @@ std::string normalizada(const std::string& direccion) {
   return url ? url->href() : direccion;
 }
 
-Hecho comprobar(HRESULT hr, std::string_view que) {
-  if (SUCCEEDED(hr)) return {};
-  return fallo("WebView2: " + std::string(que) + " failed: " + texto_de_error(static_cast<unsigned long>(hr)));
-}
-
 }  // namespace
 
 struct PuenteWebView2::Vista {
@@ -128,18 +124,18 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   }
 
   Ref<ICoreWebView2Settings> ajustes;
-  if (auto r = comprobar(vista->get_Settings(ajustes.out()), "get_Settings"); !r) return r;
+  if (auto r = comprobar_webview2(vista->get_Settings(ajustes.out()), "get_Settings"); !r) return r;
   for (auto [hr, que] : {std::pair{ajustes->put_IsScriptEnabled(TRUE), "IsScriptEnabled"},
                          std::pair{ajustes->put_IsWebMessageEnabled(TRUE), "IsWebMessageEnabled"},
                          std::pair{ajustes->put_AreDevToolsEnabled(FALSE), "AreDevToolsEnabled"},
                          std::pair{ajustes->put_AreHostObjectsAllowed(FALSE), "AreHostObjectsAllowed"}}) {
-    if (auto r = comprobar(hr, que); !r) return r;
+    if (auto r = comprobar_webview2(hr, que); !r) return r;
   }
 
   // The sender first: it keeps chrome.webview's postMessage before anything else of the page runs.
   for (const std::string& guion : {std::string(guion_del_emisor_webview2), guion_de_pagina_webview2()}) {
     Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> hecho(sin_respuesta_de_guion());
-    if (auto r = comprobar(vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get()),
+    if (auto r = comprobar_webview2(vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get()),
                            "AddScriptToExecuteOnDocumentCreated");
         !r) {
       return r;
@@ -154,7 +150,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
             if (auto vista = debil.lock(); vista && args) al_recibir(vista, args);
             return S_OK;
           }));
-  if (auto r = comprobar(vista->add_WebMessageReceived(mensajes.get(), &v->mensajes), "add_WebMessageReceived"); !r) {
+  if (auto r = comprobar_webview2(vista->add_WebMessageReceived(mensajes.get(), &v->mensajes), "add_WebMessageReceived"); !r) {
     return r;
   }
 
@@ -168,7 +164,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
             }
             return S_OK;
           }));
-  if (auto r = comprobar(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) return r;
+  if (auto r = comprobar_webview2(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) return r;
 
   // A remote page may not reach the program's own pages or local files, in the top document or a frame.
   // While a navigation starts, the web view's address is still the document that asked for it.
@@ -197,11 +193,11 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
             }
             return S_OK;
           }));
-  if (auto r = comprobar(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
+  if (auto r = comprobar_webview2(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
       !r) {
     return r;
   }
-  if (auto r = comprobar(vista->add_FrameNavigationStarting(navegaciones.get(), &v->marcos), "add_FrameNavigationStarting");
+  if (auto r = comprobar_webview2(vista->add_FrameNavigationStarting(navegaciones.get(), &v->marcos), "add_FrameNavigationStarting");
       !r) {
     return r;
   }
@@ -213,7 +209,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
           [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
             return args ? args->put_Handled(TRUE) : E_POINTER;
           }));
-  if (auto r = comprobar(vista->add_NewWindowRequested(ventanas_nuevas.get(), &v->ventanas_nuevas), "add_NewWindowRequested");
+  if (auto r = comprobar_webview2(vista->add_NewWindowRequested(ventanas_nuevas.get(), &v->ventanas_nuevas), "add_NewWindowRequested");
       !r) {
     return r;
   }
@@ -225,7 +221,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
           [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
             return args ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : E_POINTER;
           }));
-  if (auto r = comprobar(vista->add_PermissionRequested(permisos.get(), &v->permisos), "add_PermissionRequested"); !r) {
+  if (auto r = comprobar_webview2(vista->add_PermissionRequested(permisos.get(), &v->permisos), "add_PermissionRequested"); !r) {
     return r;
   }
 
@@ -237,7 +233,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
             args->put_Handled(TRUE);
             return args->put_Cancel(TRUE);
           }));
-  if (auto r = comprobar(v->vista_4->add_DownloadStarting(descargas.get(), &v->descargas), "add_DownloadStarting"); !r) {
+  if (auto r = comprobar_webview2(v->vista_4->add_DownloadStarting(descargas.get(), &v->descargas), "add_DownloadStarting"); !r) {
     return r;
   }
 
@@ -249,7 +245,7 @@ Hecho PuenteWebView2::navegar(std::string_view etiqueta, const std::string& dire
   const auto it = vistas_.find(etiqueta);
   if (it == vistas_.end()) return fallo("no window " + std::string(etiqueta));
   it->second->carga_del_programa = normalizada(direccion);
-  return comprobar(it->second->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
+  return comprobar_webview2(it->second->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
 }
 
 void PuenteWebView2::desconectar(std::string_view etiqueta) {

@@ -2,16 +2,12 @@
 
 #include "config/origenes.hpp"
 #include "plataforma/windows/monitores_windows.hpp"
+#include "plataforma/windows/fallo_webview2.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 #include "plataforma/windows/ventana_win32.hpp"
 
 namespace brevantix::windows {
 namespace {
-
-Hecho comprobar(HRESULT hr, std::string_view que) {
-  if (SUCCEEDED(hr)) return {};
-  return fallo("WebView2: " + std::string(que) + " failed: " + texto_de_error(static_cast<unsigned long>(hr)));
-}
 
 // Where a new window is placed and sized: the primary monitor, else the first, else a plain 96-DPI screen.
 Monitor monitor_para_crear() {
@@ -152,23 +148,23 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
       [&](ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* h) {
         return entorno_->CreateCoreWebView2Controller(e.hwnd, h);
       });
-  if (!controlador) return comprobar(controlador.error(), "CreateCoreWebView2Controller");
+  if (!controlador) return comprobar_webview2(controlador.error(), "CreateCoreWebView2Controller");
   e.controlador = *controlador;
-  if (auto r = comprobar(e.controlador->get_CoreWebView2(&e.vista), "get_CoreWebView2"); !r) return r;
+  if (auto r = comprobar_webview2(e.controlador->get_CoreWebView2(&e.vista), "get_CoreWebView2"); !r) return r;
   if (!e.vista) return fallo("WebView2: the controller gave no web view");
 
   Ref<ICoreWebView2Settings> preferencias;
-  if (auto r = comprobar(e.vista->get_Settings(preferencias.out()), "get_Settings"); !r) return r;
+  if (auto r = comprobar_webview2(e.vista->get_Settings(preferencias.out()), "get_Settings"); !r) return r;
   // As the program's other web views: no page zoom by keys or wheel.
-  if (auto r = comprobar(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) return r;
+  if (auto r = comprobar_webview2(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) return r;
   if (ajustes.agente_de_usuario) {
     Ref<ICoreWebView2Settings2> preferencias_2;
-    if (auto r = comprobar(preferencias->QueryInterface(IID_ICoreWebView2Settings2, reinterpret_cast<void**>(preferencias_2.out())),
+    if (auto r = comprobar_webview2(preferencias->QueryInterface(IID_ICoreWebView2Settings2, reinterpret_cast<void**>(preferencias_2.out())),
                            "ICoreWebView2Settings2");
         !r) {
       return r;
     }
-    if (auto r = comprobar(preferencias_2->put_UserAgent(a_utf16(*ajustes.agente_de_usuario).c_str()), "UserAgent"); !r) {
+    if (auto r = comprobar_webview2(preferencias_2->put_UserAgent(a_utf16(*ajustes.agente_de_usuario).c_str()), "UserAgent"); !r) {
       return r;
     }
   }
@@ -178,7 +174,7 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
   if (!servidor) return fallo(servidor.error());
   servidores_.insert_or_assign(e.etiqueta, std::move(*servidor));
   ajustar_vista(e);
-  return comprobar(e.controlador->put_IsVisible(TRUE), "IsVisible");
+  return comprobar_webview2(e.controlador->put_IsVisible(TRUE), "IsVisible");
 }
 
 void ShellWin32::al_destruir(const std::string& etiqueta) {
