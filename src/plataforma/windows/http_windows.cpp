@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <memory>
 #include <mutex>
 
 #include "plataforma/hilo_del_sistema.hpp"
@@ -41,13 +40,13 @@ Hecho HttpWindows::enviar(PeticionHttp peticion, std::chrono::milliseconds limit
   std::lock_guard l(compartido_->cerrojo);
   if (compartido_->detenido) return fallo("the program is closing");
   auto lanzado = lanzar_hilo_suelto([c = compartido_, peticion = std::move(peticion), limite,
-                                     al_contestar = std::make_shared<AlContestar>(std::move(al_contestar))]() mutable {
+                                     al_contestar = std::move(al_contestar)]() mutable {
     auto resultado = intercambiar(c->sesion, c->certificado, std::move(peticion), limite);
     std::lock_guard l(c->cerrojo);
-    if (c->detenido || !*al_contestar) return;
+    if (c->detenido || !al_contestar) return;
     // The caller's code runs on this thread: nothing it throws may end the program.
     try {
-      (*al_contestar)(std::move(resultado));
+      al_contestar(std::move(resultado));
     } catch (...) {
     }
   });
