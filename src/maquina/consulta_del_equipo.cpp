@@ -23,10 +23,10 @@ std::string ejecutar_consulta(Procesos& procesos, const ConsultaDelEquipo& consu
   std::shared_ptr<ProcesoHijo> hijo = std::move(*lanzado);
 
   // The reader owns its share of the child, so a reader still blocked after we give up stays valid.
-  std::promise<std::string> entrega;
-  auto texto = entrega.get_future();
+  auto entrega = std::make_shared<std::promise<std::string>>();
+  auto texto = entrega->get_future();
   // Without a reader the output cannot arrive: the dropped promise ends the wait, as a passed deadline would.
-  (void)lanzar_hilo_suelto([hijo, entrega = std::make_shared<std::promise<std::string>>(std::move(entrega))] {
+  (void)lanzar_hilo_suelto([hijo, entrega = std::move(entrega)] {
     std::string leido;
     std::array<char, 4096> trozo;
     for (;;) {

@@ -9,8 +9,8 @@
 #include "plataforma/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/windows/emisor_webview2.hpp"
-#include "plataforma/windows/manejador_com.hpp"
 #include "plataforma/windows/fallo_webview2.hpp"
+#include "plataforma/windows/manejador_com.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -136,7 +136,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   for (const std::string& guion : {std::string(guion_del_emisor_webview2), guion_de_pagina_webview2()}) {
     Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> hecho(sin_respuesta_de_guion());
     if (auto r = comprobar_webview2(vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get()),
-                           "AddScriptToExecuteOnDocumentCreated");
+                                    "AddScriptToExecuteOnDocumentCreated");
         !r) {
       return r;
     }

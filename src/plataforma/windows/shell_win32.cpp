@@ -1,8 +1,8 @@
 #include "plataforma/windows/shell_win32.hpp"
 
 #include "config/origenes.hpp"
-#include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/fallo_webview2.hpp"
+#include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 #include "plataforma/windows/ventana_win32.hpp"
 
@@ -159,8 +159,9 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
   if (auto r = comprobar_webview2(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) return r;
   if (ajustes.agente_de_usuario) {
     Ref<ICoreWebView2Settings2> preferencias_2;
-    if (auto r = comprobar_webview2(preferencias->QueryInterface(IID_ICoreWebView2Settings2, reinterpret_cast<void**>(preferencias_2.out())),
-                           "ICoreWebView2Settings2");
+    if (auto r = comprobar_webview2(
+            preferencias->QueryInterface(IID_ICoreWebView2Settings2, reinterpret_cast<void**>(preferencias_2.out())),
+            "ICoreWebView2Settings2");
         !r) {
       return r;
     }
