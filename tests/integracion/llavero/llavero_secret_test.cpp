@@ -249,6 +249,16 @@ TEST(LlaveroSecretSinServicio, UnServicioQueNuncaContestaFallaEnPocosSegundos) {
 // would wait for ever.
 constexpr const char* sin_pantalla = "needs the test environment's display, where a prompt would wait";
 
+// What was refused while locked is all still there once unlocked: nothing written, nothing deleted.
+void esperar_intacto(prueba::GnomeKeyringPrivado& keyring, const std::string& guardado) {
+  keyring.desbloquear();
+  auto leido = sonda(keyring.entorno(), "leer");
+  EXPECT_EQ(leido.estado, "hecho") << leido.texto;
+  EXPECT_EQ(leido.texto, guardado);
+  EXPECT_EQ(sonda(keyring.entorno(), "borrar").estado, "hecho");
+  EXPECT_EQ(sonda(keyring.entorno(), "leer").estado, "fallo sin_entrada");
+}
+
 TEST(LlaveroSecretBloqueado, ColeccionBloqueada) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
   prueba::GnomeKeyringPrivado keyring("prueba");
@@ -256,6 +266,24 @@ TEST(LlaveroSecretBloqueado, ColeccionBloqueada) {
   ASSERT_EQ(guardado.estado, "hecho") << guardado.texto;
   keyring.bloquear_coleccion_por_omision();
   esperar_sin_acceso(keyring.entorno(), "locked");
+  esperar_intacto(keyring, "antes del bloqueo");
+}
+
+// A daemon started again without the password (after a crash) holds the entry in a locked keyring where
+// no search can find it: that is not "no entry", or a forget would answer done and leave the sign-in.
+TEST(LlaveroSecretBloqueado, DaemonReiniciadoSinDesbloquear) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
+  prueba::GnomeKeyringPrivado keyring("prueba");
+  auto guardado = sonda(keyring.entorno(), "fijar", "antes del reinicio");
+  ASSERT_EQ(guardado.estado, "hecho") << guardado.texto;
+  keyring.reiniciar_sin_desbloquear();
+  esperar_sin_acceso(keyring.entorno(), "locked");
+  auto olvido = sonda(keyring.entorno(), "olvidar_clave");
+  EXPECT_EQ(olvido.estado, "fallo orden");
+  EXPECT_EQ(olvido.texto,
+            "el llavero no la soltó: Couldn't access platform secure storage: a keyring is locked, and whether it "
+            "holds the entry cannot be told without unlocking it, which would need a password prompt");
+  esperar_intacto(keyring, "antes del reinicio");
 }
 
 TEST(LlaveroSecretBloqueado, SinColeccionPorOmision) {
