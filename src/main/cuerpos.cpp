@@ -63,9 +63,9 @@ CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
   c["abrir_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {
     return como_respuesta(abrir_salida(shell, carpetas, arg<std::string>(a, 0), arg<bool>(a, 1)));
   };
-  c["cerrar_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos&) { return como_respuesta(cerrar_salida(shell)); };
+  c["cerrar_salida"] = [&shell = app.plataforma.shell](const Argumentos&) { return como_respuesta(cerrar_salida(shell)); };
   c["estado_de_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos&) { return como_respuesta(estado_de_salida(shell, carpetas)); };
-  c["salida_siempre_encima"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {
+  c["salida_siempre_encima"] = [&shell = app.plataforma.shell](const Argumentos& a) {
     return como_respuesta(salida_siempre_encima(shell, arg<bool>(a, 0)));
   };
   c["colocar_salida"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {
@@ -75,12 +75,12 @@ CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
     return como_respuesta(salida_al_fondo(shell, carpetas, arg<bool>(a, 0)));
   };
 
-  c["abrir_tabla_mvps"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) { return como_respuesta(abrir_tabla_mvps(shell, arg<std::string>(a, 0))); };
-  c["cerrar_tabla_mvps"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos&) -> Respuesta {
+  c["abrir_tabla_mvps"] = [&shell = app.plataforma.shell](const Argumentos& a) { return como_respuesta(abrir_tabla_mvps(shell, arg<std::string>(a, 0))); };
+  c["cerrar_tabla_mvps"] = [&shell = app.plataforma.shell](const Argumentos&) -> Respuesta {
     cerrar_tabla_mvps(shell);
     return JsonOrdenado(nullptr);
   };
-  c["abrir_ver_live"] = [&shell = app.plataforma.shell, &carpetas = app.plataforma.carpetas](const Argumentos& a) {
+  c["abrir_ver_live"] = [&shell = app.plataforma.shell](const Argumentos& a) {
     return como_respuesta(abrir_ver_live(shell, arg<std::string>(a, 0), arg<std::string>(a, 1)));
   };
   return c;

@@ -15,14 +15,12 @@ namespace brevantix {
 using CuerpoDeComando = std::function<Respuesta(const Argumentos&)>;
 using CuerposDeComandos = std::map<std::string_view, CuerpoDeComando, std::less<>>;
 
-// The answer of a command whose subsystem is not in this build yet.
-inline constexpr std::string_view texto_no_disponible = "Esta función todavía no está disponible en Brevantix.";
-
 class Despachador {
  public:
   Despachador(Tareas& tareas, CuerposDeComandos cuerpos);
 
-  // Already admitted by the access check. Immediate commands answer before this returns.
+  // Already admitted by the access check. Immediate commands answer before this returns. A name without a
+  // body here is not found, as one that is not among the eighteen.
   void despachar(Solicitud solicitud, Responder responder);
 
  private:

@@ -152,25 +152,25 @@ class Actualizacion : public ::testing::Test {
                     res.status = 500;
                   }
                 });
-    https_->Get("/archivo", [this](const httplib::Request&, httplib::Response& res) {
+    https_->Get("/archivo", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(actualizacion_, "application/octet-stream");
     });
-    https_->Get("/corrupto", [this](const httplib::Request&, httplib::Response& res) {
+    https_->Get("/corrupto", [](const httplib::Request&, httplib::Response& res) {
       std::string b = actualizacion_;
       b[b.size() / 2] ^= 0x20;
       res.set_content(b, "application/octet-stream");
     });
     // Announces the whole length, sends half and closes.
-    https_->Get("/truncado", [this](const httplib::Request&, httplib::Response& res) {
+    https_->Get("/truncado", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(actualizacion_.size(), "application/octet-stream",
-                               [this](size_t, size_t, httplib::DataSink& sink) {
+                               [](size_t, size_t, httplib::DataSink& sink) {
                                  sink.write(actualizacion_.data(), actualizacion_.size() / 2);
                                  return false;
                                });
     });
     // No length known in advance: chunked, in three pieces.
-    https_->Get("/trozos", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+    https_->Get("/trozos", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
         const std::size_t tercio = actualizacion_.size() / 3;
         sink.write(actualizacion_.data(), tercio);
         sink.write(actualizacion_.data() + tercio, tercio);
@@ -197,7 +197,7 @@ class Actualizacion : public ::testing::Test {
         return !parar_ && sink.write("x", 1);
       });
     });
-    https_->Get("/otra-maquina", [this](const httplib::Request&, httplib::Response& res) {
+    https_->Get("/otra-maquina", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(otra_maquina_, "application/octet-stream");
     });
     https_->Get("/a-http", [this](const httplib::Request&, httplib::Response& res) {

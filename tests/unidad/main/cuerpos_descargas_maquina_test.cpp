@@ -26,6 +26,13 @@ class Cuerpos : public ::testing::Test {
   Despachador despachador{app.tareas, cuerpos_de_comandos(app)};
 };
 
+// The program's table has a body for each of the eighteen and nothing else: none of them is "not found".
+TEST_F(Cuerpos, CadaComandoDelProgramaTieneSuCuerpo) {
+  const auto cuerpos = cuerpos_de_comandos(app);
+  for (const auto& c : comandos_del_programa()) EXPECT_TRUE(cuerpos.contains(c.nombre)) << c.nombre;
+  EXPECT_EQ(cuerpos.size(), comandos_del_programa().size());
+}
+
 TEST_F(Cuerpos, GuardarEnDescargas) {
   EXPECT_EQ(llamar("guardar_en_descargas", R"({"nombre":"dir/Ventas.CSV","contenido":[104,105,0,255]})"),
             JsonOrdenado("Ventas.csv"));

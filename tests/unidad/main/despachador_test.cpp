@@ -215,14 +215,18 @@ TEST_F(Despacho, NombresQueNoSonDeLosDieciocho) {
   EXPECT_TRUE(hilos.empty());
 }
 
-TEST(DespachoSinCuerpo, UnaFuncionQueTodaviaNoExisteLoDiceTrasLeerSusArgumentos) {
+// A dispatcher knows the commands it has bodies for: another of the eighteen is not found, before its
+// arguments are read.
+TEST(DespachoSinCuerpo, UnNombreSinCuerpoNoSeEncuentra) {
   Tareas tareas{1, 1};
-  Despachador d(tareas, {});
+  CuerposDeComandos cuerpos;
+  cuerpos["guardar_clave"] = [](const Argumentos&) -> Respuesta { return JsonOrdenado(nullptr); };
+  Despachador d(tareas, std::move(cuerpos));
   std::vector<Respuesta> respuestas;
-  d.despachar({"leer_clave", "{}", {}}, [&](Respuesta r) { respuestas.push_back(r); });
+  d.despachar({"leer_clave", "no es JSON", {}}, [&](Respuesta r) { respuestas.push_back(r); });
   d.despachar({"guardar_clave", "{}", {}}, [&](Respuesta r) { respuestas.push_back(r); });
   ASSERT_EQ(respuestas.size(), 2u);
-  EXPECT_EQ(respuestas[0], fallo(std::string(texto_no_disponible)));
+  EXPECT_EQ(respuestas[0], fallo("Command leer_clave not found"));
   EXPECT_EQ(respuestas[1], fallo(invalido("email", "guardar_clave", "command guardar_clave missing required key email")));
 }
 
