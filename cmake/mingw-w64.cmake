@@ -19,10 +19,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -static takes the archive of every library that has one (libgcc, libstdc++, winpthread, libgcrypt, ...);
 # the system DLLs have only import libraries.
-# GCC 12 in C++23 mode defines std::type_info::operator== inline while MinGW's libstdc++.a holds an
-# out-of-line copy of it (same code): without --allow-multiple-definition any program that compares types
-# (std::function, std::any, exceptions) fails to link. The Linux build still reports our own duplicates.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--allow-multiple-definition")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# GCC 12's std::type_info::operator== would otherwise be defined twice in every static link (see the header).
+set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-typeinfo.hpp")
 
 # CTest runs the test programs through Wine (scripts/entorno-de-prueba gives it a private prefix).
 find_program(BREVANTIX_WINE wine)
