@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/linux/transferencia_curl.hpp"
 
 namespace brevantix::linux_gtk {
@@ -31,10 +32,7 @@ std::string bundle_por_defecto() {
 
 // The caller's code runs on this thread: nothing it throws may end the program.
 void contestar_a_salvo(Transferencia& t, CURLcode codigo) {
-  try {
-    t.contestar(codigo);
-  } catch (...) {
-  }
+  con_barrera("an HTTP answer", [&] { t.contestar(codigo); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/hilo_del_sistema.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
@@ -45,10 +46,7 @@ Hecho HttpWindows::enviar(PeticionHttp peticion, std::chrono::milliseconds limit
     std::lock_guard l(c->cerrojo);
     if (c->detenido || !al_contestar) return;
     // The caller's code runs on this thread: nothing it throws may end the program.
-    try {
-      al_contestar(std::move(resultado));
-    } catch (...) {
-    }
+    con_barrera("an HTTP answer", [&] { al_contestar(std::move(resultado)); });
   });
   if (!lanzado) return fallo("could not start the request's thread: " + lanzado.error());
   return {};

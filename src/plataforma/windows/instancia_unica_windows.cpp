@@ -6,6 +6,7 @@
 #include <future>
 #include <vector>
 
+#include "plataforma/barrera.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -112,10 +113,7 @@ void InstanciaUnicaWindows::escuchar_en(void* tubo) {
       auto hecho = std::make_shared<std::promise<void>>();
       auto futuro = hecho->get_future();
       ui_.publicar([hecho, cb = al_segundo_arranque_] {
-        try {
-          if (cb) cb();
-        } catch (...) {
-        }
+        if (cb) con_barrera("a second start", cb);
         hecho->set_value();
       });
       // Waits for the UI thread, but not past this copy's end.

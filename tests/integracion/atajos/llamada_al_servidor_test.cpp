@@ -16,6 +16,7 @@
 #include "atajos/disparo.hpp"
 #include "plataforma/tareas.hpp"
 #include "dobles/carpetas_doble.hpp"
+#include "dobles/excepcion_con_aviso.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "dobles/atajos_globales_doble.hpp"
 #include "plataforma/linux/http_curl.hpp"
@@ -356,6 +357,26 @@ TEST_F(Llamada, ElAlmacenDeCaCompartidoSeUsaEnCadaLlamadaYSigueVerificando) {
     }
   }
   EXPECT_NE(linux_gtk::HttpCurl().almacen_de_ca(), nullptr) << "the system bundle is read";
+}
+
+// An answer's code that throws is noted on standard error, and the client goes on answering.
+TEST_F(Llamada, UnaRespuestaQueLanzaQuedaAnotadaYElClienteSigue) {
+  const PeticionHttp peticion{"POST", base_https("/200/api/efectos/disparar"), {}, "{}"};
+  testing::internal::CaptureStderr();
+  std::promise<void> acabada;
+  ASSERT_TRUE(http.enviar(peticion, std::chrono::seconds(5), [&](Resultado<RespuestaHttp>) {
+    throw dobles::ExcepcionConAviso("contestador roto", acabada);
+  }));
+  const bool a_tiempo = acabada.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  const std::string errores = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(a_tiempo) << "the answer never came";
+  EXPECT_NE(errores.find("brevantix: exception in an HTTP answer: contestador roto\n"), std::string::npos) << errores;
+
+  std::promise<Resultado<RespuestaHttp>> siguiente;
+  ASSERT_TRUE(http.enviar(peticion, std::chrono::seconds(5), [&](Resultado<RespuestaHttp> r) { siguiente.set_value(std::move(r)); }));
+  const auto r = siguiente.get_future().get();
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->estado, 200);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "dobles/excepcion_con_aviso.hpp"
 #include "servidor_https.hpp"
 
 namespace brevantix::windows {
@@ -166,6 +167,24 @@ TEST_F(HttpWindowsTest, DetenidoNoContestaNiAcepta) {
   EXPECT_EQ(despues.error(), "the program is closing");
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(respuestas, 0);
+}
+
+// An answer's code that throws is noted on standard error, and the client goes on answering.
+TEST_F(HttpWindowsTest, UnaRespuestaQueLanzaQuedaAnotadaYElClienteSigue) {
+  auto http = cliente_de_prueba();
+  testing::internal::CaptureStderr();
+  std::promise<void> acabada;
+  ASSERT_TRUE(http.enviar(post(Servidor::en("/eco")), 5000ms, [&](Resultado<RespuestaHttp>) {
+    throw dobles::ExcepcionConAviso("contestador roto", acabada);
+  }));
+  const bool a_tiempo = acabada.get_future().wait_for(20s) == std::future_status::ready;
+  const std::string errores = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(a_tiempo) << "the answer never came";
+  EXPECT_NE(errores.find("brevantix: exception in an HTTP answer: contestador roto\n"), std::string::npos) << errores;
+
+  const auto r = enviar_y_esperar(http, post(Servidor::en("/eco")));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->estado, 200);
 }
 
 }  // namespace

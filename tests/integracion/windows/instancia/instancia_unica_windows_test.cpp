@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "plataforma/windows/texto_windows.hpp"
@@ -113,6 +114,27 @@ TEST(InstanciaUnicaWindows, LaSegundaCopiaEntregaYEsperaALaPrimera) {
   // Given up while ending: the next start is the first copy itself.
   instancia.liberar();
   EXPECT_EQ(segunda_copia(id), salida_primera);
+  EXPECT_EQ(llamadas, 2);
+}
+
+// What the running copy does with a later start may throw: that is noted on standard error, the later
+// copy still gets its answer, and the next one too.
+TEST(InstanciaUnicaWindows, UnSegundoArranqueQueLanzaQuedaAnotadoYLaEntregaSigue) {
+  const std::string id = id_de_prueba("lanza");
+  UiConBucle ui;
+  InstanciaUnicaWindows instancia(ui);
+  std::atomic<int> llamadas = 0;
+  const auto papel = instancia.iniciar(id, [&] {
+    ++llamadas;
+    throw std::runtime_error("arranque roto");
+  });
+  ASSERT_TRUE(papel) << papel.error();
+  testing::internal::CaptureStderr();
+  const int primera = segunda_copia(id);
+  const std::string errores = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(primera, salida_entregada);
+  EXPECT_NE(errores.find("brevantix: exception in a second start: arranque roto\n"), std::string::npos) << errores;
+  EXPECT_EQ(segunda_copia(id), salida_entregada);
   EXPECT_EQ(llamadas, 2);
 }
 
