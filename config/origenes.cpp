@@ -4,11 +4,9 @@
 
 namespace brevantix::config {
 
-std::string Origen::texto() const {
-  std::string t = esquema + "://" + host;
-  if (puerto != 443) t += ":" + std::to_string(puerto);
-  return t;
-}
+std::string Origen::host_y_puerto() const { return puerto == 443 ? host : host + ":" + std::to_string(puerto); }
+
+std::string Origen::texto() const { return esquema + "://" + host_y_puerto(); }
 
 const Origen& origen_panel() {
   static const Origen o{"https", compilacion::host_panel,

@@ -1,5 +1,5 @@
 #pragma once
-// The two trusted panel origins, fixed at build time.
+// The two trusted panel origins, fixed at build time in canonical form (config/origen_https.hpp).
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,8 @@ struct Origen {
   std::uint16_t puerto;
   bool certificado_local;  // the development certificate is trusted for this host
 
-  std::string texto() const;  // "https://host" or "https://host:port"
+  std::string host_y_puerto() const;  // "host" or "host:port" (the port when not 443)
+  std::string texto() const;          // "https://host" or "https://host:port"
 };
 
 const Origen& origen_panel();

@@ -11,7 +11,7 @@ const std::string& politica_de_contenido() {
   static const std::string texto = [] {
     const Origen& panel = origen_panel();
     const std::string origen = panel.texto();
-    const std::string host = origen.substr(origen.find("://") + 3);  // host and port
+    const std::string host = panel.host_y_puerto();
     const std::array<std::string, 8> directivas = {
         "default-src 'self' " + origen,
         "connect-src 'self' ipc: http://ipc.localhost " + origen + " wss://" + host,

@@ -35,6 +35,7 @@ std::vector<Remite> remitentes() {
       {"main, panel over http", "main", "http://" + panel.host + (panel.puerto == 443 ? "" : ":" + std::to_string(panel.puerto)), false},
       {"main, panel on another port", "main", con_puerto(panel, panel.puerto + 1u), false},
       {"main, other origin", "main", "https://example.com", false},
+      {"main, panel with a path", "main", panel.texto() + "/app", false},
       {"main, host differing in a suffix", "main", "https://" + panel.host + ".example.com", false},
       {"main, opaque origin", "main", "null", false},
       {"main, empty origin", "main", "", false},
