@@ -275,15 +275,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "  %6.0f s  program PSS %6.1f MiB, tree %6.1f MiB, fds %d, threads %d, sessions %d, call %.1f ms, press %.1f ms\n",
                  ultima.t, ultima.m.programa.pss_kib / 1024.0, ultima.m.pss_total_kib / 1024.0, ultima.m.descriptores,
                  ultima.m.hilos, ultima.m.sesiones, ultima.llamada_ms, ultima.pulsacion_ms);
-    std::this_thread::sleep_until(inicio + std::chrono::seconds(a.muestra_cada_s) * (n + 1));
+    // Looked at four times a second, so that the time of death is known to that.
+    const auto siguiente = inicio + std::chrono::seconds(a.muestra_cada_s) * (n + 1);
+    while (Reloj::now() < siguiente && vivo()) std::this_thread::sleep_for(250ms);
   }
   if (muerte) muerte_t = segundos(Reloj::now() - inicio);
   fin = true;
   pulsador.join();
   const std::size_t enviadas_pulsaciones = pulsadas;
   // Presses still on their way.
-  servidor.bitacora().esperar_efecto([&](const demo::Efecto&) {
-    return servidor.bitacora().efectos_con(demo::efecto_de_carga) >= enviadas_pulsaciones; }, 0ms);
   for (int i = 0; i < 100 && servidor.bitacora().efectos_con(demo::efecto_de_carga) < enviadas_pulsaciones; ++i)
     std::this_thread::sleep_for(100ms);
   const std::size_t llegadas = servidor.bitacora().efectos_con(demo::efecto_de_carga);
@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
     << a.estancado_durante_s << " s of every " << a.estancado_cada_s << " s from " << a.estancado_desde_s << " s"
     << (a.comandos.empty() ? "" : "; commands " + a.comandos) << "\n";
   if (muerte) {
-    r << "DIED after " << std::lround(muerte_t) << " s (at most one sample period earlier): " << estado_de_salida(*muerte) << "\n";
+    r << "DIED after " << std::lround(muerte_t) << " s: " << estado_de_salida(*muerte) << "\n";
   } else {
     r << "lived through the run; at SIGTERM: " << al_parar << "\n";
   }
