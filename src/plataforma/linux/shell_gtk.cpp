@@ -200,17 +200,10 @@ void ShellGtk::emitir_a(const Remitente& pagina, std::string_view evento, const 
 void ShellGtk::evaluar_en(const std::string& etiqueta, const std::string& guion) {
   auto e = estado(etiqueta);
   if (!e || !e->vista) return;
-  webkit_web_view_evaluate_javascript(
-      e->vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente, nullptr, nullptr,
-      [](GObject* vista, GAsyncResult* resultado, gpointer) {
-        // Delivery failures (a page going away) are not the sender's concern.
-        GError* error = nullptr;
-        if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(vista), resultado, &error)) {
-          g_object_unref(v);
-        }
-        if (error) g_error_free(error);
-      },
-      nullptr);
+  // No callback: nothing comes back, so WebKit makes no JavaScriptCore value of the result, and a delivery
+  // failure (a page going away) is not the sender's concern.
+  webkit_web_view_evaluate_javascript(e->vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 void ShellGtk::salir() {
