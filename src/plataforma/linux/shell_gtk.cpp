@@ -98,7 +98,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   g_object_unref(politicas);
   g_object_unref(preferencias);
   g_object_unref(contenido);
-  vigilar_navegacion(vista, ajustes_.esquema_propio);
+  vigilar_navegacion(vista, ajustes_.esquema_propio, ajustes.origenes_de_confianza);
 
   auto e = std::make_shared<EstadoDeVentana>();
   montar_ventana(*e, ajustes, vista);
