@@ -383,7 +383,15 @@
         body: JSON.stringify(r),
       }).catch(function () {});
     },
-    navegar: function (url) { location.href = url; },
+    // The program lets the main window leave the panel's origins only when the request names a panel page
+    // as its referrer; the default policy sends none from https to http.
+    navegar: function (url) {
+      const a = document.createElement("a");
+      a.href = url;
+      a.referrerPolicy = "origin";
+      document.body.appendChild(a);
+      a.click();
+    },
     cerrar: function () { window.close(); },
     alPaso: function (a) {
       if (!lista) return;
