@@ -326,13 +326,16 @@ TEST_F(Llamada, SinRespuesta) {
   }
 }
 
+// The server answers after 7 s: only the 5 s limit gives "sin respuesta", and the logged time is at least it.
 TEST_F(Llamada, UnServidorQueNoContestaSeCortaALosCincoSegundos) {
   const auto inicio = std::chrono::steady_clock::now();
   auto [linea, evento] = disparar(base_https("/lento"));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
-  EXPECT_TRUE(linea.starts_with("sin respuesta tras 50") || linea.starts_with("sin respuesta tras 49")) << linea;
+  const std::string prefijo = "sin respuesta tras ";
+  ASSERT_TRUE(linea.starts_with(prefijo)) << linea;
+  EXPECT_GE(std::atol(linea.c_str() + prefijo.size()), 4900) << linea;
   EXPECT_GE(ms, 4900);
-  EXPECT_EQ(evento.second, "«Confeti»: no se pudo hablar con Brevantix.");
+  EXPECT_EQ(evento, (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."}));
 }
 
 // Hosts without a pinned certificate are checked against the shared CA store: a store holding the

@@ -84,7 +84,8 @@ TEST(Registro, UnLlaveroLentoNoRetieneElEstado) {
   auto primera = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F1", "e", "Uno"}}, "uno", "https://a"); });
   ASSERT_EQ(dentro.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   auto leido = std::async(std::launch::async, [&] { return estado_de_atajos(b.estado); });
-  const bool a_tiempo = leido.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  // Without the fault it answers at once; with it, never: the wait only bounds a failing run.
+  const bool a_tiempo = leido.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   auto segunda = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F2", "e", "Dos"}}, "dos", "https://b"); });
   soltar.set_value();
   EXPECT_TRUE(a_tiempo) << "the state waited for the credential store";

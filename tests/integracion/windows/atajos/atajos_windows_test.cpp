@@ -140,13 +140,18 @@ void pulsar(std::initializer_list<WORD> teclas) {
 
 TEST_F(AtajosWindowsTest, LaPulsacionLlegaAlHiloDeUi) {
   const Combinacion c{Modificador::control | Modificador::shift, "KeyK"};
+  const Combinacion despues{Modificador::control | Modificador::shift, "KeyL"};
   ASSERT_TRUE(atajos.registrar(c));
+  ASSERT_TRUE(atajos.registrar(despues));
+  // Presses arrive in order: once the last one is here, an unregistered one before it would be too.
   pulsar({VK_CONTROL, VK_SHIFT, 'J'});
   pulsar({VK_CONTROL, VK_SHIFT, 'K'});
-  ASSERT_TRUE(ui.atender(3s));
-  ui.atender(300ms);
-  ASSERT_EQ(pulsadas.size(), 1u);
-  EXPECT_EQ(pulsadas[0], c);
+  pulsar({VK_CONTROL, VK_SHIFT, 'L'});
+  for (const auto hasta = std::chrono::steady_clock::now() + 30s;
+       (pulsadas.empty() || pulsadas.back() != despues) && std::chrono::steady_clock::now() < hasta;) {
+    ui.atender(1s);
+  }
+  EXPECT_EQ(pulsadas, (std::vector<Combinacion>{c, despues}));
 }
 
 }  // namespace
