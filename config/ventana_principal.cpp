@@ -22,6 +22,7 @@ const AjustesDeVentana& ventana_principal() {
     a.en_barra_de_tareas = true;
     a.visible = true;
     a.agente_de_usuario = std::string(agente_de_usuario);
+    a.origenes_de_confianza = {origen_panel().texto(), origen_alterno().texto()};
     return a;
   }();
   return ajustes;

@@ -44,6 +44,34 @@ std::vector<Efecto> Bitacora::efectos() const {
   return efectos_;
 }
 
+std::size_t Bitacora::numero_de_efectos() const {
+  std::lock_guard l(mutex_);
+  return efectos_.size();
+}
+
+std::size_t Bitacora::efectos_con(std::string_view efecto_id) const {
+  std::lock_guard l(mutex_);
+  std::size_t n = 0;
+  for (const auto& e : efectos_) n += e.efecto_id == efecto_id;
+  return n;
+}
+
+std::optional<Efecto> Bitacora::esperar_efecto(const std::function<bool(const Efecto&)>& condicion,
+                                               std::chrono::milliseconds espera, std::size_t desde) const {
+  std::unique_lock l(mutex_);
+  std::optional<Efecto> hallado;
+  cambio_.wait_for(l, espera, [&] {
+    for (std::size_t i = desde; i < efectos_.size(); ++i) {
+      if (condicion(efectos_[i])) {
+        hallado = efectos_[i];
+        return true;
+      }
+    }
+    return false;
+  });
+  return hallado;
+}
+
 nlohmann::ordered_json Bitacora::efectos_json() const {
   std::lock_guard l(mutex_);
   auto lista = nlohmann::ordered_json::array();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,8 @@ struct Efecto {
   std::string efecto_id;
   std::string cuerpo;  // the request body as received
   bool autorizado = false;
-  int estado = 0;
+  int estado = 0;  // 0: held unanswered while the endpoint was stalled
+  std::chrono::steady_clock::time_point llegada;  // when the request reached the server
 };
 
 class Bitacora {
@@ -43,6 +45,12 @@ class Bitacora {
 
   void anotar_efecto(Efecto e);
   std::vector<Efecto> efectos() const;
+  std::size_t numero_de_efectos() const;
+  // How many effect calls named `efecto_id` arrived.
+  std::size_t efectos_con(std::string_view efecto_id) const;
+  // The first effect call from position `desde` on that meets `condicion`, waiting up to `espera` for it.
+  std::optional<Efecto> esperar_efecto(const std::function<bool(const Efecto&)>& condicion,
+                                       std::chrono::milliseconds espera, std::size_t desde = 0) const;
   nlohmann::ordered_json efectos_json() const;  // newest last, at most the last 200
 
  private:

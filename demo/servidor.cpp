@@ -21,6 +21,7 @@ struct ServidorDemo::Estado {
   std::mutex mutex;
   std::condition_variable fin;
   bool detenido = false;
+  bool efectos_estancados = false;
   ManejadorDeActualizacion actualizacion;
   std::shared_ptr<const OfertaDeActualizacion> oferta;
   bool oferta_descargada = false;
@@ -67,8 +68,22 @@ void servir_raiz(Estado& e, const httplib::Request& req, httplib::Response& res)
   responder_html(res, guion ? pagina_guion(*guion) : pagina_panel());
 }
 
+// A stalled effect request is noted at once, with no status, and held until the stall ends or the server
+// stops; true when it was.
+bool retenido(Estado& e, const Efecto& efecto) {
+  std::unique_lock l(e.mutex);
+  if (!e.efectos_estancados) return false;
+  l.unlock();
+  e.registrar("efecto " + efecto.tipo + " " + efecto.efecto_id + " retenido (estancado)");
+  e.bitacora.anotar_efecto(efecto);
+  l.lock();
+  e.fin.wait(l, [&] { return !e.efectos_estancados || e.detenido; });
+  return true;
+}
+
 void atender_efecto(Estado& e, std::string_view tipo, const httplib::Request& req, httplib::Response& res) {
   Efecto efecto;
+  efecto.llegada = std::chrono::steady_clock::now();
   efecto.hora = hora_actual("%H:%M:%S", false);
   efecto.tipo = tipo;
   efecto.cuerpo = req.body;
@@ -76,6 +91,11 @@ void atender_efecto(Estado& e, std::string_view tipo, const httplib::Request& re
   const auto cuerpo = nlohmann::json::parse(req.body, nullptr, false);
   if (cuerpo.is_object() && cuerpo.contains("efectoId") && cuerpo["efectoId"].is_string()) {
     efecto.efecto_id = cuerpo["efectoId"].get<std::string>();
+  }
+  if (retenido(e, efecto)) {
+    // Whatever the client still hears comes after the stall, long after its own limit.
+    responder_json(res, 503, {{"error", "estancado"}});
+    return;
   }
   if (!efecto.autorizado) {
     responder_json(res, 401, {{"error", "token no válido"}});
@@ -236,6 +256,9 @@ Resultado<std::unique_ptr<ServidorDemo>> ServidorDemo::iniciar(AjustesDelServido
   e->panel = std::make_unique<httplib::SSLServer>(pem.c_str(), clave.c_str());
   e->otro_puerto = std::make_unique<httplib::SSLServer>(pem.c_str(), clave.c_str());
   e->http = std::make_unique<httplib::Server>();
+  // A stalled effect endpoint holds one thread per press (five a second for a minute): the pages' own
+  // requests must still find a free one.
+  e->panel->new_task_queue = [] { return new httplib::ThreadPool(512); };
   instalar_rutas(*e->panel, *e, "panel");
   instalar_rutas(*e->otro_puerto, *e, "otro-puerto");
   instalar_rutas(*e->http, *e, "http");
@@ -270,6 +293,15 @@ void ServidorDemo::detener() {
   estado_->panel->stop();
   estado_->otro_puerto->stop();
   estado_->http->stop();
+}
+
+void ServidorDemo::estancar_efectos(bool estancado) {
+  {
+    std::lock_guard l(estado_->mutex);
+    estado_->efectos_estancados = estancado;
+  }
+  estado_->fin.notify_all();
+  estado_->registrar(estancado ? "efectos estancados: no contestan" : "efectos contestan de nuevo");
 }
 
 void ServidorDemo::esperar_fin() {

@@ -53,6 +53,10 @@ class ServidorDemo {
   // 204 afterwards.
   void ofrecer_actualizacion(OfertaDeActualizacion oferta);
 
+  // While stalled, effect requests are taken (and noted) but never answered: each is held until the
+  // stall ends or the server stops, past any client's limit.
+  void estancar_efectos(bool estancado);
+
   std::uint16_t puerto() const;
   std::string origen_panel() const;        // https://127.0.0.1:P
   std::string origen_alterno() const;      // https://localhost:P

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/resultado.hpp"
 
@@ -60,6 +61,9 @@ struct AjustesDeVentana {
   bool en_barra_de_tareas = true;
   bool visible = true;
   std::optional<std::string> agente_de_usuario;  // none: the web view's default
+  // When not empty, the window's top document stays on these origins ("scheme://host[:port]") and the
+  // program's own pages: it goes elsewhere only when a document of one of them takes it there itself.
+  std::vector<std::string> origenes_de_confianza;
 };
 
 // The failure of every call on a window closed meanwhile.

@@ -8,10 +8,16 @@ namespace brevantix::linux_gtk {
 // starts with the document's origin; the handler's promise brings the reply.
 const std::string guion_del_mundo_aislado = guion_del_emisor(R"JS(  const canal = window.webkit.messageHandlers.brevantix;
   function cabecera() { return location.origin; }
+  // The program answers with a failure whose text is U+0001, then "v" and the JSON reply or "e" and the
+  // failure text (see puente_webkit.cpp); a message it never answered resolves undefined.
   function enviar(id, mensaje) {
-    canal.postMessage(mensaje).then(function (valor) {
-      responder(typeof valor === 'string' ? id + ':v' + valor : id + ':ethe program did not answer');
-    }, function (error) { fallar(id, error); });
+    canal.postMessage(mensaje).then(function () {
+      responder(id + ':ethe program did not answer');
+    }, function (error) {
+      const texto = error && error.message;
+      if (typeof texto === 'string' && texto[0] === '\u0001') responder(id + ':' + texto.slice(1));
+      else fallar(id, error);
+    });
   }
 )JS");
 

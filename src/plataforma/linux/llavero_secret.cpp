@@ -1,11 +1,15 @@
 #include "plataforma/linux/llavero_secret.hpp"
 
+// For secret_service_get_session_dbus_path, the only way to name the session so that it can be closed;
+// it has been exported unchanged since libsecret 0.7.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace brevantix {
 namespace {
@@ -77,12 +81,6 @@ void servicio_sin_dialogos_class_init(BrevantixServicioSinDialogosClass* clase) 
 void servicio_sin_dialogos_init(BrevantixServicioSinDialogos*) {}
 
 // Owners of GLib values.
-struct LiberarObjeto {
-  void operator()(gpointer o) const { g_object_unref(o); }
-};
-template <class T>
-using Objeto = std::unique_ptr<T, LiberarObjeto>;
-
 struct LiberarError {
   void operator()(GError* e) const { g_error_free(e); }
 };
@@ -237,6 +235,58 @@ FalloDelLlavero fallo_bloqueado() {
   return fallo_sin_acceso("the keyring that holds the entry is locked, and unlocking it would need a password prompt");
 }
 
+// gnome-keyring, started again without the user's password, lists the items of a locked keyring with
+// their attributes hashed: a search by attributes finds nothing there, whether or not the entry exists.
+FalloDelLlavero fallo_quizas_bloqueado() {
+  return fallo_sin_acceso(
+      "a keyring is locked, and whether it holds the entry cannot be told without unlocking it, which would "
+      "need a password prompt");
+}
+
+// A proxy of the Secret Service for one operation. The daemon keeps every session a client opens until
+// the client's bus connection goes, and the process's shared connection lives as long as the program:
+// libsecret forgets a proxy's session when the proxy goes without closing it, so it is closed here.
+class ServicioDeUnaOperacion {
+ public:
+  ServicioDeUnaOperacion(Llamadas& llamadas, SecretService* servicio) : llamadas_(llamadas), servicio_(servicio) {}
+  ServicioDeUnaOperacion(ServicioDeUnaOperacion&& otro) noexcept
+      : llamadas_(otro.llamadas_), servicio_(std::exchange(otro.servicio_, nullptr)) {}
+  ServicioDeUnaOperacion(const ServicioDeUnaOperacion&) = delete;
+  ServicioDeUnaOperacion& operator=(const ServicioDeUnaOperacion&) = delete;
+  ServicioDeUnaOperacion& operator=(ServicioDeUnaOperacion&&) = delete;
+  ~ServicioDeUnaOperacion() {
+    if (!servicio_) return;
+    cerrar_sesion();
+    g_object_unref(servicio_);
+  }
+
+  SecretService* get() const { return servicio_; }
+
+ private:
+  void cerrar_sesion() {
+    const gchar* sesion = secret_service_get_session_dbus_path(servicio_);
+    if (!sesion) return;
+    auto* proxy = G_DBUS_PROXY(servicio_);
+    // Waited for within the operation's time, so that the session is gone when the operation returns;
+    // a call past the deadline is still sent. A failure leaves nothing to do: the daemon that gave the
+    // session may be gone, and its sessions with it.
+    (void)llamadas_.llamar(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+          g_dbus_connection_call(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), sesion,
+                                 "org.freedesktop.Secret.Session", "Close", nullptr, G_VARIANT_TYPE("()"),
+                                 G_DBUS_CALL_FLAGS_NONE, -1, c, f, d);
+        },
+        [&](GAsyncResult* r) {
+          GVariant* v = g_dbus_connection_call_finish(g_dbus_proxy_get_connection(proxy), r, nullptr);
+          if (v) g_variant_unref(v);
+          return v != nullptr;
+        });
+  }
+
+  Llamadas& llamadas_;
+  SecretService* servicio_;
+};
+
 class EntradaSecret final : public EntradaDelLlavero {
  public:
   EntradaSecret(std::string servicio, std::string cuenta) : servicio_(std::move(servicio)), cuenta_(std::move(cuenta)) {}
@@ -248,7 +298,6 @@ class EntradaSecret final : public EntradaDelLlavero {
     // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked. Unlocked items come first.
     auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_NONE);
     if (!items) return std::unexpected(items.error());
-    if (!*items) return std::unexpected(fallo_sin_entrada());
     auto* item = SECRET_ITEM((*items)->data);
     if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
     GError* e = nullptr;
@@ -271,10 +320,12 @@ class EntradaSecret final : public EntradaDelLlavero {
     if (!servicio) return std::unexpected(servicio.error());
     auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_ALL);
     if (!items) return std::unexpected(items.error());
-    if (!*items) return std::unexpected(fallo_sin_entrada());
+    // Every copy or none: a copy left in a locked keyring would come back once it is unlocked.
+    for (GList* l = items->get(); l; l = l->next) {
+      if (secret_item_get_locked(SECRET_ITEM(l->data))) return std::unexpected(fallo_bloqueado());
+    }
     for (GList* l = items->get(); l; l = l->next) {
       auto* item = SECRET_ITEM(l->data);
-      if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
       GError* e = nullptr;
       auto borrado = llamadas.llamar(
           [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_delete(item, c, f, d); },
@@ -308,7 +359,7 @@ class EntradaSecret final : public EntradaDelLlavero {
     return {};
   }
 
-  // The entry's items (null: none).
+  // The entry's items, at least one. None found is no entry only when every keyring could be searched.
   ResultadoDelLlavero<ListaDeObjetos> buscar(Llamadas& llamadas, SecretService* servicio, SecretSearchFlags como) {
     const Tabla tabla = atributos();
     GError* e = nullptr;
@@ -319,12 +370,29 @@ class EntradaSecret final : public EntradaDelLlavero {
         [&](GAsyncResult* r) { return ListaDeObjetos(secret_service_search_finish(servicio, r, &e)); });
     if (!items) return std::unexpected(fallo_sin_respuesta());
     if (e) return std::unexpected(traducir(e));
-    return std::move(*items);
+    if (*items) return std::move(*items);
+    auto bloqueada = alguna_coleccion_bloqueada(llamadas, servicio);
+    if (!bloqueada) return std::unexpected(bloqueada.error());
+    return std::unexpected(*bloqueada ? fallo_quizas_bloqueado() : fallo_sin_entrada());
+  }
+
+  static ResultadoDelLlavero<bool> alguna_coleccion_bloqueada(Llamadas& llamadas, SecretService* servicio) {
+    GError* e = nullptr;
+    auto cargadas = llamadas.llamar(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_service_load_collections(servicio, c, f, d); },
+        [&](GAsyncResult* r) { return secret_service_load_collections_finish(servicio, r, &e); });
+    if (!cargadas) return std::unexpected(fallo_sin_respuesta());
+    if (!*cargadas) return std::unexpected(traducir(e));
+    const ListaDeObjetos colecciones(secret_service_get_collections(servicio));
+    for (GList* l = colecciones.get(); l; l = l->next) {
+      if (secret_collection_get_locked(SECRET_COLLECTION(l->data))) return true;
+    }
+    return false;
   }
 
   // A fresh proxy for each operation: nothing is kept between calls, and a keyring started or unlocked
   // meanwhile is found.
-  static ResultadoDelLlavero<Objeto<SecretService>> conectar(Llamadas& llamadas) {
+  static ResultadoDelLlavero<ServicioDeUnaOperacion> conectar(Llamadas& llamadas) {
     GError* e = nullptr;
     auto abierto = llamadas.llamar(
         [](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
@@ -338,7 +406,7 @@ class EntradaSecret final : public EntradaDelLlavero {
       g_dbus_error_strip_remote_error(error.get());
       return std::unexpected(fallo_sin_acceso(error->message ? error->message : "no session bus"));
     }
-    return Objeto<SecretService>(servicio);
+    return ServicioDeUnaOperacion(llamadas, servicio);
   }
 
   Tabla atributos() const {

@@ -5,13 +5,13 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
-
-#include "plataforma/puente/navegacion_vedada.hpp"
+#include <vector>
 
 namespace brevantix::linux_gtk {
 
 // Ignores every navigation of `vista` (its frames and new-window requests included) that
-// `navegacion_vedada` refuses.
-void vigilar_navegacion(WebKitWebView* vista, const std::string& esquema_propio);
+// `navegacion_vedada` refuses, and every top document `documento_principal_vedado` refuses for a view
+// that keeps to `confiados`.
+void vigilar_navegacion(WebKitWebView* vista, const std::string& esquema_propio, std::vector<std::string> confiados);
 
 }  // namespace brevantix::linux_gtk

@@ -8,12 +8,8 @@
 namespace brevantix::linux_gtk {
 namespace {
 
-JSCContext* contexto_de_respuestas() {
-  // One script context of the program's own, made on the UI thread at the first reply and kept for the
-  // life of the process: destroying a JavaScriptCore VM buys nothing at exit.
-  static JSCContext* const contexto = jsc_context_new();
-  return contexto;
-}
+constexpr const char* marca_de_valor = "\x01" "v";
+constexpr const char* marca_de_fallo = "\x01" "e";
 
 // The reply object answers on the UI thread only, and only once.
 class RespuestaRetenida {
@@ -35,14 +31,12 @@ class RespuestaRetenida {
 
   void contestar(const Respuesta& r) {
     if (!respuesta_) return;
-    if (r) {
-      const std::string texto = a_texto_json(*r);
-      JSCValue* valor = jsc_value_new_string(contexto_de_respuestas(), texto.c_str());
-      webkit_script_message_reply_return_value(respuesta_, valor);
-      g_object_unref(valor);
-    } else {
-      webkit_script_message_reply_return_error_message(respuesta_, r.error().c_str());
-    }
+    // Every reply travels as a failure's text: U+0001, then "v" and the JSON reply or "e" and the failure
+    // text. A reply value would have to live in WebKit's own shared JavaScriptCore context, which the API
+    // does not give and which WebKit drops and makes anew when idle: a value of any other context
+    // corrupts WebKit's heap under load. Text needs no context at all.
+    const std::string texto = (r ? std::string(marca_de_valor) + a_texto_json(*r) : std::string(marca_de_fallo) + r.error());
+    webkit_script_message_reply_return_error_message(respuesta_, texto.c_str());
     webkit_script_message_reply_unref(respuesta_);
     respuesta_ = nullptr;
   }

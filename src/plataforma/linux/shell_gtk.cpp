@@ -98,7 +98,7 @@ Resultado<std::shared_ptr<Ventana>> ShellGtk::crear_en_ui(const AjustesDeVentana
   g_object_unref(politicas);
   g_object_unref(preferencias);
   g_object_unref(contenido);
-  vigilar_navegacion(vista, ajustes_.esquema_propio);
+  vigilar_navegacion(vista, ajustes_.esquema_propio, ajustes.origenes_de_confianza);
 
   auto e = std::make_shared<EstadoDeVentana>();
   montar_ventana(*e, ajustes, vista);
@@ -197,20 +197,25 @@ void ShellGtk::emitir_a(const Remitente& pagina, std::string_view evento, const 
   cola_->publicar([this, pagina, evento = std::string(evento), carga] { puente_.emitir_a(pagina, evento, carga); });
 }
 
-void ShellGtk::evaluar_en(const std::string& etiqueta, const std::string& guion) {
+void ShellGtk::evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) {
   auto e = estado(etiqueta);
-  if (!e || !e->vista) return;
+  if (!e || !e->vista) {
+    hecho();
+    return;
+  }
   webkit_web_view_evaluate_javascript(
       e->vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente, nullptr, nullptr,
-      [](GObject* vista, GAsyncResult* resultado, gpointer) {
+      [](GObject* vista, GAsyncResult* resultado, gpointer datos) {
+        std::unique_ptr<std::function<void()>> hecho(static_cast<std::function<void()>*>(datos));
         // Delivery failures (a page going away) are not the sender's concern.
         GError* error = nullptr;
         if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(vista), resultado, &error)) {
           g_object_unref(v);
         }
         if (error) g_error_free(error);
+        con_barrera("an event's delivery", [&] { (*hecho)(); });
       },
-      nullptr);
+      new std::function<void()>(std::move(hecho)));
 }
 
 void ShellGtk::salir() {

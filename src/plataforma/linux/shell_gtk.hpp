@@ -49,7 +49,7 @@ class ShellGtk final : public Shell, private MotorDePaginas {
   Resultado<std::shared_ptr<Ventana>> crear_en_ui(const AjustesDeVentana& ajustes);
   void al_recibir(const std::string& etiqueta, JSCValue* mensaje, WebKitScriptMessageReply* respuesta);
   void al_destruir(const std::string& etiqueta);
-  void evaluar_en(const std::string& etiqueta, const std::string& guion) override;
+  void evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) override;
   void destruir_ventanas();
   std::shared_ptr<EstadoDeVentana> estado(std::string_view etiqueta);
 

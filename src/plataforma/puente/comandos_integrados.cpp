@@ -56,7 +56,9 @@ Respuesta nada(Hecho h) {
 Respuesta escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
   auto evento = texto(a, "event.listen", "event");
   if (!evento) return fallo(evento.error());
-  return JsonOrdenado(s.oyentes.escuchar(solicitud.remitente.ventana, solicitud.remitente.origen, std::move(*evento)));
+  auto id = s.oyentes.escuchar(solicitud.remitente.ventana, solicitud.remitente.origen, std::move(*evento));
+  if (!id) return fallo(id.error());
+  return JsonOrdenado(*id);
 }
 
 Respuesta dejar_de_escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
@@ -80,8 +82,7 @@ Respuesta emitir(const Json& a, ServiciosIntegrados& s, const Solicitud& solicit
   if (auto ordenados = analizar_json_ordenado(solicitud.argumentos); ordenados && ordenados->is_object()) {
     if (const auto it = ordenados->find("payload"); it != ordenados->end()) carga = std::move(*it);
   }
-  s.emitir(*evento, carga);
-  return JsonOrdenado(nullptr);
+  return nada(s.emitir(*evento, carga));
 }
 
 const std::map<std::string_view, Cuerpo, std::less<>>& cuerpos() {

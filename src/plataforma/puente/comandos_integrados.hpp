@@ -20,7 +20,7 @@ struct ServiciosIntegrados {
   OyentesDeEventos& oyentes;
   std::shared_ptr<Ventana> ventana;  // the caller's window; null once closed
   std::function<Resultado<std::vector<Monitor>>()> monitores;
-  std::function<void(const std::string&, const JsonOrdenado&)> emitir;
+  std::function<Hecho(const std::string&, const JsonOrdenado&)> emitir;
 };
 
 Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegrados& s);

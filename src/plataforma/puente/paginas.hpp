@@ -4,11 +4,13 @@
 // delivery. An engine adapter carries the strings (requests in, scripts out) and reports each request's
 // window and origin; it implements MotorDePaginas. UI thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plataforma/puente/entrega_de_eventos.hpp"
 #include "plataforma/puente/oyentes.hpp"
 #include "plataforma/puente/trama.hpp"
 #include "plataforma/shell.hpp"
@@ -20,9 +22,9 @@ namespace brevantix {
 class MotorDePaginas {
  public:
   virtual ~MotorDePaginas() = default;
-  // Runs `guion` in the window's document, in the context where the engine's sender lives; nothing happens
-  // when the window or its document is gone.
-  virtual void evaluar_en(const std::string& etiqueta, const std::string& guion) = 0;
+  // Runs `guion` in the window's document, in the context where the engine's sender lives, then `hecho` on
+  // the UI thread once the engine has finished with it (at once when the window is gone).
+  virtual void evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) = 0;
   virtual std::shared_ptr<Ventana> ventana(std::string_view etiqueta) = 0;  // nullptr when none
   virtual Resultado<std::vector<Monitor>> monitores() = 0;
 };
@@ -35,10 +37,11 @@ class PuenteDePaginas {
   // A request from a document of window `etiqueta`. Until a handler is set every command is refused.
   void recibir(const std::string& etiqueta, PeticionDePagina peticion, Responder responder);
   Respuesta comando_integrado(const Solicitud& solicitud);
-  // To every document that listens to `evento`.
-  void emitir(const std::string& evento, const JsonOrdenado& carga);
+  // To every document that listens to `evento`; fails when a window had too many events waiting, after
+  // delivering to the others.
+  Hecho emitir(const std::string& evento, const JsonOrdenado& carga);
   // To one document, when it still listens.
-  void emitir_a(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga);
+  Hecho emitir_a(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga);
   // A new document in the window, or the window closed: its listeners are gone.
   void olvidar_ventana(std::string_view etiqueta);
 
@@ -48,6 +51,7 @@ class PuenteDePaginas {
   std::string version_;
   ManejadorDeSolicitudes manejador_;
   OyentesDeEventos oyentes_;
+  EntregaDeEventos entrega_;
 };
 
 }  // namespace brevantix

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <utility>
 
 #include "config/origenes.hpp"
 #include "plataforma/json_estricto.hpp"
@@ -291,13 +292,23 @@ void PuenteWebView2::al_recibir(const std::shared_ptr<Vista>& vista, ICoreWebVie
   paginas_.recibir(vista->etiqueta, std::move(mensaje->peticion), std::move(responder));
 }
 
-void PuenteWebView2::evaluar_en(const std::string& etiqueta, const std::string& guion) {
+void PuenteWebView2::evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) {
   const auto it = vistas_.find(etiqueta);
-  if (it == vistas_.end()) return;
-  Ref<ICoreWebView2ExecuteScriptCompletedHandler> hecho(
-      manejador<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(IID_ICoreWebView2ExecuteScriptCompletedHandler,
-                                                                             nullptr));
-  it->second->vista->ExecuteScript(a_utf16(guion).c_str(), hecho.get());
+  if (it == vistas_.end()) {
+    hecho();
+    return;
+  }
+  // The completion comes back on the UI thread once the script has run (or failed to).
+  auto compartido = std::make_shared<std::function<void()>>(std::move(hecho));
+  Ref<ICoreWebView2ExecuteScriptCompletedHandler> al_terminar(
+      manejador<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
+          IID_ICoreWebView2ExecuteScriptCompletedHandler, [compartido](HRESULT, LPCWSTR) {
+            if (auto h = std::exchange(*compartido, nullptr)) h();
+            return S_OK;
+          }));
+  if (FAILED(it->second->vista->ExecuteScript(a_utf16(guion).c_str(), al_terminar.get()))) {
+    if (auto h = std::exchange(*compartido, nullptr)) h();
+  }
 }
 
 std::shared_ptr<Ventana> PuenteWebView2::ventana(std::string_view etiqueta) {

@@ -58,7 +58,7 @@ class PuenteWebView2 final : public MotorDePaginas {
   // The window closed: its handlers go, and replies still owed to it are dropped.
   void desconectar(std::string_view etiqueta);
 
-  void evaluar_en(const std::string& etiqueta, const std::string& guion) override;
+  void evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) override;
   std::shared_ptr<Ventana> ventana(std::string_view etiqueta) override;
   Resultado<std::vector<Monitor>> monitores() override;
 

@@ -1,5 +1,6 @@
 // The Linux credential store against the real Secret Service: the shared gnome-keyring of the test session,
 // and private buses for the cases it cannot show.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -140,6 +141,56 @@ TEST_F(LlaveroSecretReal, DemasiadoLargo_LoAnteriorSigueLeyendose) {
   EXPECT_EQ(leer_clave(llavero)["clave"], std::string(1252, 'z'));
 }
 
+// The session bus connection, held as the program's application object holds it. GLib shares one
+// connection per process and closes it when nobody holds it any more, and the daemon ends a client's
+// sessions with its connection: only a connection that stays up shows what an operation leaves open.
+struct BusDeSesion {
+  GDBusConnection* conexion = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ~BusDeSesion() {
+    if (conexion) g_object_unref(conexion);
+  }
+
+  // Sessions the keyring daemon holds open, for every client: the children of its session folder.
+  int sesiones_abiertas() const {
+    GError* e = nullptr;
+    GVariant* r = g_dbus_connection_call_sync(conexion, "org.freedesktop.secrets", "/org/freedesktop/secrets/session",
+                                              "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+                                              G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &e);
+    if (!r) {
+      ADD_FAILURE() << e->message;
+      g_error_free(e);
+      return -1;
+    }
+    const gchar* xml = nullptr;
+    g_variant_get(r, "(&s)", &xml);
+    GDBusNodeInfo* nodo = g_dbus_node_info_new_for_xml(xml, &e);
+    g_variant_unref(r);
+    if (!nodo) {
+      ADD_FAILURE() << e->message;
+      g_error_free(e);
+      return -1;
+    }
+    int n = 0;
+    for (auto** hijo = nodo->nodes; hijo && *hijo; ++hijo) ++n;
+    g_dbus_node_info_unref(nodo);
+    return n;
+  }
+};
+
+TEST_F(LlaveroSecretReal, MuchasOperaciones_NingunaSesionQueda) {
+  BusDeSesion bus;
+  ASSERT_NE(bus.conexion, nullptr);
+  const int antes = bus.sesiones_abiertas();
+  ASSERT_GE(antes, 0);
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(guardar_clave(llavero, "a@b.c", "clave " + std::to_string(i)), JsonOrdenado(nullptr));
+    ASSERT_EQ(leer_clave(llavero)["clave"], "clave " + std::to_string(i));
+    ASSERT_EQ(olvidar_clave(llavero), JsonOrdenado(nullptr));
+    ASSERT_EQ(leer_clave(llavero), nullptr);
+  }
+  EXPECT_EQ(bus.sesiones_abiertas(), antes);
+}
+
 // The cases below run the store in a process of its own, pointed at another bus. A time limit well under
 // the D-Bus reply timeout (25 s) tells an answer from a wait for a prompt or a reply that never comes.
 constexpr auto limite = std::chrono::seconds(10);
@@ -198,6 +249,16 @@ TEST(LlaveroSecretSinServicio, UnServicioQueNuncaContestaFallaEnPocosSegundos) {
 // would wait for ever.
 constexpr const char* sin_pantalla = "needs the test environment's display, where a prompt would wait";
 
+// What was refused while locked is all still there once unlocked: nothing written, nothing deleted.
+void esperar_intacto(prueba::GnomeKeyringPrivado& keyring, const std::string& guardado) {
+  keyring.desbloquear();
+  auto leido = sonda(keyring.entorno(), "leer");
+  EXPECT_EQ(leido.estado, "hecho") << leido.texto;
+  EXPECT_EQ(leido.texto, guardado);
+  EXPECT_EQ(sonda(keyring.entorno(), "borrar").estado, "hecho");
+  EXPECT_EQ(sonda(keyring.entorno(), "leer").estado, "fallo sin_entrada");
+}
+
 TEST(LlaveroSecretBloqueado, ColeccionBloqueada) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
   prueba::GnomeKeyringPrivado keyring("prueba");
@@ -205,6 +266,24 @@ TEST(LlaveroSecretBloqueado, ColeccionBloqueada) {
   ASSERT_EQ(guardado.estado, "hecho") << guardado.texto;
   keyring.bloquear_coleccion_por_omision();
   esperar_sin_acceso(keyring.entorno(), "locked");
+  esperar_intacto(keyring, "antes del bloqueo");
+}
+
+// A daemon started again without the password (after a crash) holds the entry in a locked keyring where
+// no search can find it: that is not "no entry", or a forget would answer done and leave the sign-in.
+TEST(LlaveroSecretBloqueado, DaemonReiniciadoSinDesbloquear) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
+  prueba::GnomeKeyringPrivado keyring("prueba");
+  auto guardado = sonda(keyring.entorno(), "fijar", "antes del reinicio");
+  ASSERT_EQ(guardado.estado, "hecho") << guardado.texto;
+  keyring.reiniciar_sin_desbloquear();
+  esperar_sin_acceso(keyring.entorno(), "locked");
+  auto olvido = sonda(keyring.entorno(), "olvidar_clave");
+  EXPECT_EQ(olvido.estado, "fallo orden");
+  EXPECT_EQ(olvido.texto,
+            "el llavero no la soltó: Couldn't access platform secure storage: a keyring is locked, and whether it "
+            "holds the entry cannot be told without unlocking it, which would need a password prompt");
+  esperar_intacto(keyring, "antes del reinicio");
 }
 
 TEST(LlaveroSecretBloqueado, SinColeccionPorOmision) {

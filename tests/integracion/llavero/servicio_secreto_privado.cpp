@@ -97,19 +97,24 @@ ServicioSecretoMudo::~ServicioSecretoMudo() {
 }
 
 GnomeKeyringPrivado::GnomeKeyringPrivado(const std::string& contrasena)
-    : bus_({"/usr/share/dbus-1/services/org.gnome.keyring.SystemPrompter.service"}) {
+    : bus_({"/usr/share/dbus-1/services/org.gnome.keyring.SystemPrompter.service"}), contrasena_(contrasena) {
   const std::string casa = casa_.ruta();
   for (const char* d : {"/datos", "/config", "/run"}) std::filesystem::create_directory(casa + d);
   chmod((casa + "/run").c_str(), 0700);
-  daemon_.emplace(std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                  entorno(), contrasena);
-  // Ready when it owns the name and, given a password, has made its login collection the default.
+  arrancar(true);
+}
+
+void GnomeKeyringPrivado::arrancar(bool con_contrasena) {
+  std::vector<std::string> orden = {"gnome-keyring-daemon", "--foreground", "--components=secrets"};
+  if (con_contrasena) orden.emplace_back("--unlock");
+  daemon_.emplace(orden, entorno(), con_contrasena ? std::optional(contrasena_) : std::nullopt);
+  // Ready when it owns the name and, given a password once, has the login collection as the default.
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < fin) {
     auto dueno = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
     if (dueno.salida.find("boolean true") != std::string::npos) {
-      if (contrasena.empty()) return;
+      if (contrasena_.empty()) return;
       auto alias = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
                                                   "org.freedesktop.Secret.Service.ReadAlias", "string:default"});
       if (alias.salida.find(coleccion_login) != std::string::npos) return;
@@ -117,6 +122,59 @@ GnomeKeyringPrivado::GnomeKeyringPrivado(const std::string& contrasena)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
+}
+
+void GnomeKeyringPrivado::reiniciar_sin_desbloquear() {
+  daemon_.reset();  // waits for it to exit, and the bus drops its name with it
+  arrancar(false);
+  auto r = preguntar_al_bus(direccion(), {"--dest=org.freedesktop.secrets", coleccion_login,
+                                          "org.freedesktop.DBus.Properties.Get",
+                                          "string:org.freedesktop.Secret.Collection", "string:Locked"});
+  if (r.salida.find("boolean true") == std::string::npos) {
+    throw std::runtime_error("the login collection is not locked after a restart: " + r.salida + r.errores);
+  }
+}
+
+void GnomeKeyringPrivado::desbloquear() {
+  GError* e = nullptr;
+  auto fallar = [&](const std::string& paso) {
+    std::string texto = paso + ": " + (e ? e->message : "");
+    if (e) g_error_free(e);
+    throw std::runtime_error(texto);
+  };
+  // Its own connection: the session opened to hand over the password ends when it closes.
+  GDBusConnection* conexion = g_dbus_connection_new_for_address_sync(
+      direccion().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &e);
+  if (!conexion) fallar("cannot connect to the private bus");
+  GVariant* abierta = g_dbus_connection_call_sync(
+      conexion, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+      g_variant_new("(sv)", "plain", g_variant_new_string("")), G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, 10000,
+      nullptr, &e);
+  if (!abierta) {
+    g_object_unref(conexion);
+    fallar("OpenSession");
+  }
+  const gchar* sesion = nullptr;
+  GVariant* salida = nullptr;
+  g_variant_get(abierta, "(v&o)", &salida, &sesion);
+  auto bytes = [](const std::string& t) {
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, t.data(), t.size(), 1);
+  };
+  // gnome-keyring's own call for unlocking with the password, what its PAM module does at login.
+  GVariant* r = g_dbus_connection_call_sync(
+      conexion, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+      "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+      g_variant_new("(o(o@ay@ays))", coleccion_login, sesion, bytes(""), bytes(contrasena_), "text/plain"),
+      G_VARIANT_TYPE("()"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &e);
+  g_variant_unref(salida);
+  g_variant_unref(abierta);
+  g_dbus_connection_close_sync(conexion, nullptr, nullptr);
+  g_object_unref(conexion);
+  if (!r) fallar("UnlockWithMasterPassword");
+  g_variant_unref(r);
 }
 
 CambiosDeEntorno GnomeKeyringPrivado::entorno() const {

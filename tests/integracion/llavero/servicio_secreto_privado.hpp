@@ -47,10 +47,18 @@ class GnomeKeyringPrivado {
   // The environment for a client of this keyring.
   CambiosDeEntorno entorno() const;
   void bloquear_coleccion_por_omision();
+  // Stops the daemon and starts it again without the password, as after a crash: the login collection
+  // is read back from disk, locked.
+  void reiniciar_sin_desbloquear();
+  // Unlocks the login collection with the password, as logging in does, without a prompt.
+  void desbloquear();
 
  private:
+  void arrancar(bool con_contrasena);
+
   BusPrivado bus_;
   DirectorioTemporal casa_;
+  std::string contrasena_;
   std::optional<ProcesoEnMarcha> daemon_;
 };
 

@@ -150,3 +150,43 @@ TEST(EventosWebkit, UnaPaginaALaQueSeVuelveSigueRecibiendo) {
 
 }  // namespace
 }  // namespace brevantix::prueba
+
+namespace brevantix::prueba {
+namespace {
+
+// A page asks for unbounded work: 100 000 listeners, then 100 000 events to itself at once. Past the limits
+// the calls fail with the shell's texts; the window lives on and still answers.
+TEST(EventosWebkit, RafagasDeEscuchasYEmisionesTerminanEnFallosClarosYLaVentanaSigue) {
+  Escena escena;
+  escena.fijar_pagina_local(pagina_de_prueba(R"JS(
+    const cuenta = async (llamadas) => {
+      const r = await Promise.allSettled(llamadas);
+      const errores = [...new Set(r.filter(x => x.status === 'rejected').map(x => String(x.reason)))];
+      return { bien: r.filter(x => x.status === 'fulfilled').length, errores };
+    };
+    await brevantix.listen('prueba:rafaga', () => {});
+    const escuchas = await cuenta(Array.from({ length: 100000 }, () => brevantix.invoke('event.listen', { event: 'prueba:nada' })));
+    const emisiones = await cuenta(Array.from({ length: 100000 }, (_, i) => brevantix.invoke('event.emit', { event: 'prueba:rafaga', payload: i })));
+    const version = await brevantix.invoke('app.version');
+    await informar('hecho', { escuchas, emisiones, version });
+  )JS"));
+  auto estado = escena.correr([&] {
+    auto v = escena.abrir("main", pagina_propia);
+    ASSERT_TRUE(v);
+    auto r = escena.esperar("prueba.hecho", {}, 300s);
+    ASSERT_TRUE(r);
+    const Json& a = r->argumentos;
+    EXPECT_EQ(a["escuchas"]["bien"], 999);  // one was taken before
+    EXPECT_EQ(a["escuchas"]["errores"], Json::array({"too many event listeners: a page may listen at most 1000 times"}));
+    EXPECT_GE(a["emisiones"]["bien"], 1000);
+    for (const auto& e : a["emisiones"]["errores"]) {
+      EXPECT_EQ(e, "event prueba:rafaga was not delivered to window main: 1000 events are already waiting for its page");
+    }
+    EXPECT_EQ(a["version"], "0.6.2");
+    EXPECT_EQ(v->titulo(), "Prueba main");
+  });
+  EXPECT_EQ(estado, 0);
+}
+
+}  // namespace
+}  // namespace brevantix::prueba

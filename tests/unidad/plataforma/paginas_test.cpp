@@ -17,7 +17,22 @@ class MotorGrabador : public MotorDePaginas {
   std::map<std::string, std::shared_ptr<dobles::VentanaDoble>, std::less<>> ventanas;
   Resultado<std::vector<Monitor>> lista = std::vector<Monitor>{};
 
-  void evaluar_en(const std::string& etiqueta, const std::string& guion) override { guiones.emplace_back(etiqueta, guion); }
+  bool retener = false;  // evaluations finish when the test says, as an engine's do later
+  std::vector<std::function<void()>> en_vuelo;
+
+  void evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) override {
+    guiones.emplace_back(etiqueta, guion);
+    if (retener) {
+      en_vuelo.push_back(std::move(hecho));
+    } else {
+      hecho();
+    }
+  }
+  void terminar_evaluaciones() {
+    auto todas = std::move(en_vuelo);
+    en_vuelo.clear();
+    for (auto& h : todas) h();
+  }
   std::shared_ptr<Ventana> ventana(std::string_view etiqueta) override {
     const auto it = ventanas.find(etiqueta);
     return it == ventanas.end() ? nullptr : it->second;
@@ -147,6 +162,75 @@ TEST_F(Paginas, ConsultasDeLaVentanaQueLlama) {
   v->hacer_fallar("titulo", "the window has been closed");
   EXPECT_EQ(integrado("main", o, "window.title").error(), "the window has been closed");
   EXPECT_EQ(integrado("main", o, "window.fly").error(), "Command window.fly not found");
+}
+
+}  // namespace
+}  // namespace brevantix
+
+namespace brevantix {
+namespace {
+
+TEST_F(Paginas, UnaPaginaEscuchaComoMuchoMilVecesYUnDocumentoNuevoEmpiezaDeCero) {
+  for (std::size_t i = 0; i < maximo_de_oyentes_por_pagina; ++i) escuchar("main", "https://panel.example", "e" + std::to_string(i % 7));
+  auto de_mas = integrado("main", "https://panel.example", "event.listen", R"({"event":"e"})");
+  ASSERT_FALSE(de_mas);
+  EXPECT_EQ(de_mas.error(), "too many event listeners: a page may listen at most 1000 times");
+  // Another window's page is not counted with it.
+  escuchar("salida", "https://panel.example", "e");
+  // A listener removed makes room for one more.
+  ASSERT_TRUE(integrado("main", "https://panel.example", "event.unlisten", R"({"event":"e0","id":1})"));
+  escuchar("main", "https://panel.example", "e");
+  EXPECT_FALSE(integrado("main", "https://panel.example", "event.listen", R"({"event":"e"})"));
+  puente.olvidar_ventana("main");
+  escuchar("main", "https://panel.example", "e");
+}
+
+// One evaluation in flight per window; the events that arrive meanwhile go together in the next, up to the
+// limit; beyond it the sender is told and the other windows still get the event.
+TEST_F(Paginas, LosEventosEsperanSuTurnoEnUnaColaAcotadaPorVentana) {
+  motor.retener = true;
+  escuchar("main", "https://panel.example", "e");
+  escuchar("salida", "https://panel.example", "otro");
+  auto emitir = [&](const std::string& evento, int n) {
+    return integrado("main", "https://panel.example", "event.emit",
+                     R"({"event":")" + evento + R"(","payload":)" + std::to_string(n) + "}");
+  };
+  ASSERT_TRUE(emitir("e", 0));
+  ASSERT_EQ(motor.guiones.size(), 1u);
+  for (int n = 1; n <= static_cast<int>(maximo_de_eventos_en_espera); ++n) ASSERT_TRUE(emitir("e", n)) << n;
+  EXPECT_EQ(motor.guiones.size(), 1u) << "evaluated while the one before was still running";
+  const auto de_mas = emitir("e", -1);
+  ASSERT_FALSE(de_mas);
+  EXPECT_EQ(de_mas.error(), "event e was not delivered to window main: 1000 events are already waiting for its page");
+  ASSERT_TRUE(emitir("otro", 7));  // the other window's queue is its own
+  ASSERT_EQ(motor.guiones.size(), 2u);
+  EXPECT_EQ(motor.guiones[1].first, "salida");
+
+  motor.terminar_evaluaciones();
+  ASSERT_EQ(motor.guiones.size(), 3u);
+  const std::string& lote = motor.guiones[2].second;
+  EXPECT_EQ(motor.guiones[2].first, "main");
+  // Every waiting event in order, in one script, and not the one dropped.
+  std::size_t desde = 0;
+  for (int n = 1; n <= static_cast<int>(maximo_de_eventos_en_espera); ++n) {
+    const auto en = lote.find(R"(\"payload\":)" + std::to_string(n) + "}", desde);
+    ASSERT_NE(en, std::string::npos) << n;
+    desde = en;
+  }
+  EXPECT_EQ(lote.find(R"(\"payload\":-1)"), std::string::npos);
+  ASSERT_TRUE(emitir("e", 2000));
+  EXPECT_EQ(motor.guiones.size(), 3u);
+
+  // A new document: what waited for the old one is dropped, and an evaluation still running for the old one
+  // does not hold the new one back.
+  puente.olvidar_ventana("main");
+  escuchar("main", "https://panel.example", "e");
+  ASSERT_TRUE(emitir("e", 3000));
+  ASSERT_EQ(motor.guiones.size(), 4u);
+  EXPECT_NE(motor.guiones[3].second.find(R"(\"payload\":3000)"), std::string::npos);
+  EXPECT_EQ(motor.guiones[3].second.find(R"(\"payload\":2000)"), std::string::npos);
+  motor.terminar_evaluaciones();
+  EXPECT_EQ(motor.guiones.size(), 4u);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "muestreo.hpp"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace brevantix::bench {
+namespace {
+
+std::string leer(const std::string& ruta) {
+  std::ifstream f(ruta);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A "Name:   value kB" line of a /proc file, in kB; 0 when missing.
+long campo(const std::string& texto, const std::string& nombre) {
+  std::istringstream lineas(texto);
+  for (std::string l; std::getline(lineas, l);) {
+    if (l.rfind(nombre + ":", 0) == 0) return std::atol(l.c_str() + nombre.size() + 1);
+  }
+  return 0;
+}
+
+std::map<pid_t, pid_t> padres() {
+  std::map<pid_t, pid_t> p;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string n = e.path().filename();
+    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = leer("/proc/" + n + "/stat");
+    const auto cierre = stat.rfind(')');
+    if (cierre == std::string::npos) continue;
+    char estado = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + cierre + 1, " %c %d", &estado, &ppid) == 2) p[std::stoi(n)] = ppid;
+  }
+  return p;
+}
+
+void sumar(Memoria& m, pid_t pid, long& total) {
+  const std::string rollup = leer("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  const long pss = campo(rollup, "Pss");
+  m.rss_kib += campo(rollup, "Rss");
+  m.pss_kib += pss;
+  m.procesos += 1;
+  total += pss;
+}
+
+int entradas(const std::string& carpeta) {
+  DIR* d = opendir(carpeta.c_str());
+  if (!d) return -1;
+  int n = 0;
+  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+}  // namespace
+
+Muestra muestrear(pid_t programa) {
+  Muestra m;
+  sumar(m.programa, programa, m.pss_total_kib);
+  const auto p = padres();
+  std::vector<pid_t> cola = {programa};
+  while (!cola.empty()) {
+    const pid_t padre = cola.back();
+    cola.pop_back();
+    for (const auto& [hijo, suyo] : p) {
+      if (suyo != padre) continue;
+      cola.push_back(hijo);
+      // comm is cut at 15 characters: WebKitWebProces, WebKitNetworkPr.
+      const std::string nombre = leer("/proc/" + std::to_string(hijo) + "/comm");
+      Memoria& destino = nombre.starts_with("WebKitWebProc") ? m.web : nombre.starts_with("WebKitNetwork") ? m.red : m.otros;
+      sumar(destino, hijo, m.pss_total_kib);
+    }
+  }
+  m.descriptores = entradas("/proc/" + std::to_string(programa) + "/fd");
+  m.hilos = static_cast<int>(campo(leer("/proc/" + std::to_string(programa) + "/status"), "Threads"));
+  m.sesiones = sesiones_del_llavero();
+  return m;
+}
+
+int sesiones_del_llavero() {
+  FILE* f = popen("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets/session "
+                  "org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null",
+                  "r");
+  if (!f) return -1;
+  std::string texto;
+  char bloque[4096];
+  while (const std::size_t n = std::fread(bloque, 1, sizeof bloque, f)) texto.append(bloque, n);
+  if (pclose(f) != 0) return -1;
+  int n = 0;
+  for (std::size_t i = 0; (i = texto.find("<node name=", i)) != std::string::npos; ++i) ++n;
+  return n;
+}
+
+}  // namespace brevantix::bench

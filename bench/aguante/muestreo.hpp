@@ -1,0 +1,28 @@
+#pragma once
+// What one sample reads from /proc and the test bus: memory of the program and of each kind of child
+// (WebKit's web and network processes), its descriptors and threads, and the Secret Service sessions open
+// on the keyring daemon.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace brevantix::bench {
+
+struct Memoria {
+  long rss_kib = 0, pss_kib = 0;
+  int procesos = 0;
+};
+
+struct Muestra {
+  Memoria programa, web, red, otros;  // otros: any other descendant (sandbox helpers, the machine query)
+  long pss_total_kib = 0;             // the whole process tree
+  int descriptores = -1, hilos = -1;  // the program's
+  int sesiones = -1;                  // -1: the keyring daemon could not be asked
+};
+
+Muestra muestrear(pid_t programa);
+// Sessions under /org/freedesktop/secrets/session on the session bus; -1 when the daemon does not answer.
+int sesiones_del_llavero();
+
+}  // namespace brevantix::bench
