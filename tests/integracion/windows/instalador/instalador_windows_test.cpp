@@ -331,6 +331,8 @@ TEST_F(Instalador, LaActualizacionEsperaAQueElProgramaInstaladoTermineYLoReempla
       },
       60s);
   EXPECT_TRUE(reemplazado) << "the new version was not started";
+  // Nothing of this update is left running for the next test (or the next run of this one) to meet.
+  EXPECT_TRUE(esperar_hasta([] { return !corre_un_proceso(L"brevantix-setup-") && !corre_un_proceso(L"brevantix.exe"); }, 60s));
 }
 
 // Each refusal is install's failure text, nothing is left in the temporary folder, and the program goes on
