@@ -435,6 +435,18 @@ TEST_F(Actualizacion, LimitesDeTamanoYDeTiempo) {
   EXPECT_EQ(correr(instalado_), 1);
 }
 
+// libcurl takes the address and headers as C strings: a NUL would cut them where it stands, so any control
+// character refuses the download before anything is handed over.
+TEST_F(Actualizacion, UnaDireccionOCabeceraConControlesNoSeDescarga) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {https("/archivo") + std::string("\0/otro", 6), "*/*"}, {https("/archivo"), std::string("*/*\0", 4)},
+      {https("/archivo\n"), "*/*"}};
+  for (const auto& [direccion, aceptar] : casos) {
+    const auto d = descargador_.obtener({direccion, {{"Accept", aceptar}}, std::chrono::seconds(5), 0}, {});
+    EXPECT_FALSE(d) << direccion << ": status " << d->estado;
+  }
+}
+
 // The program's end cancels a download in flight at once, and any later one before it starts.
 TEST_F(Actualizacion, CancelarTerminaLaDescargaEnCursoYLasSiguientes) {
   linux_gtk::DescargadorCurl descargador(certificado_, {"127.0.0.1"});
