@@ -83,6 +83,8 @@ class Actualizacion : public ::testing::Test {
     puerto_http_ = http_.bind_to_any_port("127.0.0.1");
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
     hilos_.emplace_back([this] { http_.listen_after_bind(); });
+    // A stop that comes before a server's loop has started is lost, and the loop then never ends.
+    while (!https_->is_running() || !http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     parar_ = true;
