@@ -308,4 +308,43 @@ TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
   EXPECT_EQ(estado, 0);
 }
 
+// A page's string cut inside an emoji reaches the program as JSON.stringify writes it, a lone surrogate
+// escape: the call fails naming that member, on the JSON path and beside a large byte array alike.
+TEST(PuenteWebkit, UnTextoCortadoDentroDeUnEmojiFallaEnSuMiembro) {
+  std::atomic<int> llamadas = 0;
+  CuerposDeComandos cuerpos;
+  cuerpos["guardar_clave"] = [&](const Argumentos&) -> Respuesta {
+    ++llamadas;
+    return Json(nullptr);
+  };
+  cuerpos["guardar_en_descargas"] = [&](const Argumentos&) -> Respuesta {
+    ++llamadas;
+    return Json("x");
+  };
+  Escena escena;
+  escena.fijar_cuerpos(std::move(cuerpos));
+  escena.fijar_pagina_local(pagina_de_prueba(std::string(rechazo_js) + R"JS(
+    const cortado = '🎉 fiesta'.slice(0, 1), bajo = '🎉'.slice(1);
+    const r = {};
+    r.clave = await rechazo('guardar_clave', { email: 'a@b.c', clave: cortado });
+    r.email = await rechazo('guardar_clave', { clave: 'x', email: bajo + 'y' });
+    r.otro = await rechazo('guardar_clave', { email: 'a@b.c', clave: 'x', extra: cortado });
+    r.bytes = await rechazo('guardar_en_descargas', { nombre: cortado, contenido: new Array(5000).fill(1) });
+    await informar('resultado', r);
+  )JS"));
+  auto estado = escena.correr([&] {
+    ASSERT_TRUE(escena.abrir("main", pagina_propia));
+    auto i = escena.esperar("prueba.resultado");
+    ASSERT_TRUE(i);
+    const Json& r = i->argumentos;
+    EXPECT_EQ(r["clave"], "invalid args `clave` for command `guardar_clave`: unpaired surrogate `\\ud83c` in a string");
+    EXPECT_EQ(r["email"], "invalid args `email` for command `guardar_clave`: unpaired surrogate `\\udf89` in a string");
+    EXPECT_EQ(r["otro"], "resolved") << "a member nobody reads is ignored";
+    EXPECT_EQ(r["bytes"],
+              "invalid args `nombre` for command `guardar_en_descargas`: unpaired surrogate `\\ud83c` in a string");
+    EXPECT_EQ(llamadas, 1);
+  });
+  EXPECT_EQ(estado, 0);
+}
+
 }  // namespace brevantix::prueba

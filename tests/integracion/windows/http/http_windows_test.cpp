@@ -119,6 +119,21 @@ TEST_F(HttpWindowsTest, SoloHttpsNiSiquieraTrasUnaRedireccion) {
   EXPECT_EQ(cuerpo_de(enviar_y_esperar(http, post(Servidor::en("/conexiones-http")))), "0");
 }
 
+// WinHTTP reads the headers up to a NUL: a text with a control character is refused before it is handed over.
+TEST_F(HttpWindowsTest, UnaDireccionOCabeceraConControlesNoSale) {
+  auto http = cliente_de_prueba();
+  const std::pair<std::string, std::string> casos[] = {{Servidor::en("/eco") + std::string("\0.x", 3), "Bearer x"},
+                                                       {Servidor::en("/eco\t"), "Bearer x"},
+                                                       {Servidor::en("/eco"), std::string("Bearer x\0", 9)},
+                                                       {Servidor::en("/eco"), "Bearer x\r\nX-Otra: 1"}};
+  for (const auto& [direccion, cabecera] : casos) {
+    const auto enviada = http.enviar({"POST", direccion, {{"Authorization", cabecera}}, "{}"}, 5000ms,
+                                     [](Resultado<RespuestaHttp>) { ADD_FAILURE() << "answered"; });
+    EXPECT_FALSE(enviada) << direccion;
+  }
+  http.detener();
+}
+
 TEST_F(HttpWindowsTest, ElLimiteCubreTodoElIntercambio) {
   auto http = cliente_de_prueba();
   const auto antes = std::chrono::steady_clock::now();
