@@ -30,7 +30,8 @@ std::optional<Configuracion> leer_configuracion(std::string_view contenido) {
   const Json& lista = *(*miembros)[0];
   auto token = texto((*miembros)[1]);
   auto base = texto((*miembros)[2]);
-  if (!lista.is_array() || !token || !base) return std::nullopt;
+  // More than a configuration may hold was never written by us: not one of our files.
+  if (!lista.is_array() || lista.size() > maximo_de_atajos || !token || !base) return std::nullopt;
   Configuracion c{{}, std::move(*token), std::move(*base)};
   for (const auto& elemento : lista) {
     auto campos = leer_registro(*documento, elemento, campos_de_atajo);

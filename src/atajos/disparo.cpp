@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "plataforma/combinaciones.hpp"
+#include "plataforma/peticion_segura.hpp"
 #include "plataforma/texto.hpp"
 
 namespace brevantix {
@@ -84,8 +85,14 @@ void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla e
 
 void llamar_al_servidor(ServiciosDeAtajos& s, Disparo d) {
   const auto inicio = std::chrono::steady_clock::now();
+  std::string direccion = direccion_de(d);
+  // An address with a control character is not a valid URL: no request, as for any other such address.
+  if (auto valida = comprobar_direccion(direccion); !valida) {
+    al_contestar(s, d, inicio, fallo(valida.error()));
+    return;
+  }
   PeticionHttp peticion{"POST",
-                        direccion_de(d),
+                        std::move(direccion),
                         {{"Authorization", "Bearer " + d.token}, {"Content-Type", "application/json"}, {"Accept", "*/*"}},
                         cuerpo_de(d)};
   auto enviada = s.http.enviar(std::move(peticion), limite_de_la_llamada,

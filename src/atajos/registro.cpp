@@ -1,6 +1,7 @@
 #include "atajos/registro.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "atajos/regla_de_tecleo.hpp"
 #include "plataforma/combinaciones.hpp"
@@ -22,13 +23,42 @@ JsonOrdenado a_json(const EstadoDeAtajos& e) {
   return j;
 }
 
+namespace {
+
+// What an entry asks the service for: nothing when the typing rule refuses it or it does not parse.
+std::optional<Combinacion> pedida_por(const AtajoDeEfecto& a) {
+  if (rechazado_por_tecleo(a.atajo)) return std::nullopt;
+  auto c = interpretar_combinacion(a.atajo);
+  if (!c) return std::nullopt;
+  return std::move(*c);
+}
+
+bool contiene(const std::vector<Combinacion>& lista, const Combinacion& c) { return std::ranges::find(lista, c) != lista.end(); }
+
+}  // namespace
+
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion) {
   std::unique_lock cerrojo(s.estado.cerrojo);
-  if (auto quitados = s.servicio.quitar_todos(); !quitados) {
-    s.bitacora.anotar("no se pudieron quitar los anteriores: " + quitados.error());
+  // What the last application left registered: every entry listed as set parsed then, and parses alike now.
+  std::vector<Combinacion> puestas;
+  for (const auto& atajo : s.estado.puestos) {
+    if (auto c = interpretar_combinacion(atajo)) puestas.push_back(std::move(*c));
+  }
+  std::vector<Combinacion> pedidas;
+  for (const auto& a : configuracion.lista) {
+    if (auto c = pedida_por(a)) pedidas.push_back(std::move(*c));
+  }
+  // Only what the new list no longer asks for is released: a shortcut kept from one list to the next stays
+  // registered throughout, so no press of it falls into a gap between releasing and registering again.
+  for (const auto& c : puestas) {
+    if (contiene(pedidas, c)) continue;
+    if (auto quitado = s.servicio.quitar(c); !quitado) {
+      s.bitacora.anotar("no se pudieron quitar los anteriores: " + quitado.error());
+    }
   }
   std::vector<std::string> puestos;
   std::vector<AtajoFallido> fallidos;
+  std::vector<Combinacion> conservadas;  // already registered, now claimed by an entry of the new list
   auto fallar = [&](const AtajoDeEfecto& a, std::string motivo, std::string_view prefijo) {
     s.bitacora.anotar(std::string(prefijo) + a.atajo + " → " + motivo);
     fallidos.push_back({a.atajo, std::move(motivo)});
@@ -43,7 +73,11 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
       fallar(a, "el sistema no entiende esa combinación (" + combinacion.error() + ")", "FALLÓ ");
       continue;
     }
-    if (auto registrado = s.servicio.registrar(*combinacion); !registrado) {
+    // The first entry naming keys that stay registered keeps them; any later one is asked for, and the
+    // service answers that they are taken, as it would after releasing everything.
+    if (contiene(puestas, *combinacion) && !contiene(conservadas, *combinacion)) {
+      conservadas.push_back(*combinacion);
+    } else if (auto registrado = s.servicio.registrar(*combinacion); !registrado) {
       fallar(a, registrado.error(), "FALLÓ ");
       continue;
     }

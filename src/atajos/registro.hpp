@@ -17,8 +17,10 @@ struct EstadoDeAtajos {
 
 JsonOrdenado a_json(const EstadoDeAtajos& estado);
 
-// Unregisters everything, registers the entries that pass the typing rule and the service, and keeps the
-// configuration, all under the state lock; then saves it with the state free.
+// Registers the entries that pass the typing rule and the service and keeps the configuration, all under
+// the state lock; then saves it with the state free. Only what changed is touched: shortcuts the new list
+// no longer names are released, new ones registered, and those in both stay registered throughout. The
+// outcome is the same as releasing everything and registering the list afresh.
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion);
 
 inline constexpr std::string_view token_con_controles = "El token no puede llevar caracteres de control.";

@@ -1,6 +1,7 @@
 #pragma once
 // The shortcut configuration's records and the shared shortcut state.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -14,6 +15,11 @@ struct AtajoDeEfecto {
   std::string nombre;
   bool operator==(const AtajoDeEfecto&) const = default;
 };
+
+// The most shortcuts one configuration may hold. A streamer binds a few dozen effects; 500 is far past any
+// real panel and still applies in a moment, while a list of thousands would hold the UI thread for the
+// registration of each one.
+inline constexpr std::size_t maximo_de_atajos = 500;
 
 struct Configuracion {
   std::vector<AtajoDeEfecto> lista;

@@ -31,16 +31,20 @@ Resultado<Sitio> leer_sitio(std::string_view nombre) {
 Resultado<ValorDeArgumento> leer_valor(const DocumentoJson& documento, TipoDeArgumento tipo, const Json& v) {
   switch (tipo) {
     case TipoDeArgumento::texto:
-      return leer_texto(v);
+      return leer_texto(documento, v);
     case TipoDeArgumento::booleano:
       return leer_booleano(v);
     case TipoDeArgumento::sitio: {
-      auto texto = leer_texto(v);
+      auto texto = leer_texto(documento, v);
       if (!texto) return fallo(texto.error());
       return leer_sitio(*texto);
     }
     case TipoDeArgumento::lista_de_atajos: {
       if (!v.is_array()) return fallo("invalid type: " + describir(v) + ", expected a sequence");
+      if (v.size() > maximo_de_atajos) {
+        return fallo("invalid length " + std::to_string(v.size()) + ", expected at most " + std::to_string(maximo_de_atajos) +
+                     " shortcuts");
+      }
       std::vector<AtajoDeEfecto> lista;
       lista.reserve(v.size());
       for (const auto& elemento : v) {
@@ -48,7 +52,7 @@ Resultado<ValorDeArgumento> leer_valor(const DocumentoJson& documento, TipoDeArg
         if (!miembros) return fallo(miembros.error());
         std::array<std::string, 3> textos;
         for (std::size_t i = 0; i < textos.size(); ++i) {
-          auto t = leer_texto(*(*miembros)[i]);
+          auto t = leer_texto(documento, *(*miembros)[i]);
           if (!t) return fallo(t.error());
           textos[i] = std::move(*t);
         }
@@ -63,8 +67,9 @@ Resultado<ValorDeArgumento> leer_valor(const DocumentoJson& documento, TipoDeArg
 }
 
 Resultado<Argumentos> extraer_de_documento(const Comando& c, std::string_view texto) {
-  // Text that is not one object reads as an empty one, so the first required key is reported missing.
-  auto documento = analizar_json(texto);
+  // Text that is not one object reads as an empty one, so the first required key is reported missing. A
+  // string cut inside a surrogate pair fails as the member that holds it, not as the whole text.
+  auto documento = analizar_json(texto, SustitutosSueltos::marcados);
   if (!documento || !documento->valor().is_object()) documento = analizar_json("{}");
   const Json& objeto = documento->valor();
   Argumentos valores;
@@ -185,7 +190,7 @@ Adjunto* adjunto_de(std::vector<Adjunto>& adjuntos, std::string_view clave) {
 
 Resultado<Argumentos> extraer_con_bytes(const Comando& c, std::string_view texto, std::vector<Adjunto>& adjuntos) {
   // The other members come from the document, where a byte array is only skipped over.
-  auto documento = analizar_json(texto);
+  auto documento = analizar_json(texto, SustitutosSueltos::marcados);
   if (!documento || !documento->valor().is_object()) documento = analizar_json("{}");
   const Json& objeto = documento->valor();
   Argumentos valores;
@@ -203,7 +208,10 @@ Resultado<Argumentos> extraer_con_bytes(const Comando& c, std::string_view texto
       continue;
     }
     LectorDeBytes lector(a.clave);
-    (void)Json::sax_parse(texto, &lector, nlohmann::detail::input_format_t::json, true, true);
+    // A string with an unpaired surrogate before the member must not end the reading short of it.
+    const auto saneado = sin_sustitutos_sueltos(texto);
+    (void)Json::sax_parse(saneado ? std::string_view(*saneado) : texto, &lector, nlohmann::detail::input_format_t::json,
+                          true, true);
     if (!lector.encontrada()) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, falta_la_clave(c, a.clave)));
     auto bytes = std::move(lector).resultado();
     if (!bytes) return fallo(texto_de_argumento_invalido(a.clave, c.nombre, bytes.error()));

@@ -35,6 +35,9 @@ class ServicioDeAtajos {
   virtual Hecho iniciar(ManejadorDePulsaciones manejador) = 0;
   // Releases every shortcut this program registered.
   virtual Hecho quitar_todos() = 0;
+  // Releases one shortcut this program registered; one it does not hold is no failure. The others stay
+  // registered all along.
+  virtual Hecho quitar(const Combinacion& combinacion) = 0;
   // Failure texts: "HotKey already registered: ...", "Unable to register hotkey: ...", or the system's.
   virtual Hecho registrar(const Combinacion& combinacion) = 0;
 };

@@ -13,7 +13,77 @@ Hecho comprobar_texto(std::string_view texto) {
   return comprobar_profundidad(texto);
 }
 
+int hexadecimal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The UTF-16 code unit of the escape "\uXXXX" at `i`, or -1.
+int unidad_en(std::string_view texto, std::size_t i) {
+  if (i + 6 > texto.size() || texto[i] != '\\' || texto[i + 1] != 'u') return -1;
+  int n = 0;
+  for (std::size_t k = i + 2; k < i + 6; ++k) {
+    const int h = hexadecimal(texto[k]);
+    if (h < 0) return -1;
+    n = n * 16 + h;
+  }
+  return n;
+}
+
+bool es_alto(int u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool es_bajo(int u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Where the text's unpaired surrogate escapes stand: for each string token (keys and values, in the order
+// they are written) that holds one, the first such escape as written.
+struct Sustitutos {
+  std::string texto;                                // with each of them written as \ufffd
+  std::map<std::size_t, std::string> por_cadena;    // string token number -> its first unpaired escape
+};
+
+Sustitutos buscar_sustitutos(std::string_view texto) {
+  Sustitutos r;
+  std::size_t cadena = 0;
+  bool en_cadena = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (!en_cadena) {
+      if (c == '"') en_cadena = true;
+      continue;
+    }
+    if (c == '"') {
+      en_cadena = false;
+      ++cadena;
+      continue;
+    }
+    if (c != '\\') continue;
+    const int u = unidad_en(texto, i);
+    if (u < 0) {
+      ++i;  // another escape: its second character is not the string's end
+      continue;
+    }
+    if (es_alto(u) && es_bajo(unidad_en(texto, i + 6))) {
+      i += 11;
+      continue;
+    }
+    if (es_alto(u) || es_bajo(u)) {
+      if (r.texto.empty()) r.texto = std::string(texto);
+      r.texto.replace(i + 2, 4, "fffd");
+      r.por_cadena.try_emplace(cadena, std::string(texto.substr(i, 6)));
+    }
+    i += 5;
+  }
+  return r;
+}
+
 }  // namespace
+
+std::optional<std::string> sin_sustitutos_sueltos(std::string_view texto) {
+  auto s = buscar_sustitutos(texto);
+  if (s.por_cadena.empty()) return std::nullopt;
+  return std::move(s.texto);
+}
 
 Hecho comprobar_profundidad(std::string_view texto) {
   std::size_t profundidad = 0;
@@ -70,18 +140,43 @@ bool DocumentoJson::repetido(const Json& objeto, std::string_view nombre) const 
   return it != repetidos_.end() && it->second.contains(nombre);
 }
 
-Resultado<DocumentoJson> analizar_json(std::string_view texto) {
+const std::string* DocumentoJson::sustituto_suelto(const Json& cadena) const {
+  const auto* texto = cadena.get_ptr<const Json::string_t*>();
+  if (!texto) return nullptr;
+  const auto it = sustitutos_.find(texto);
+  return it == sustitutos_.end() ? nullptr : &it->second;
+}
+
+Resultado<DocumentoJson> analizar_json(std::string_view texto, SustitutosSueltos modo) {
   if (auto bien = comprobar_texto(texto); !bien) return fallo(bien.error());
   DocumentoJson documento;
+  Sustitutos sustitutos;
+  if (modo == SustitutosSueltos::marcados) {
+    sustitutos = buscar_sustitutos(texto);
+    if (!sustitutos.por_cadena.empty()) texto = sustitutos.texto;
+  }
+  std::size_t cadena = 0;  // string tokens seen so far, as `buscar_sustitutos` counts them
   std::vector<std::set<std::string, std::less<>>> claves;
   std::vector<std::set<std::string, std::less<>>> repetidas;
   auto anotar = [&](int, Json::parse_event_t evento, Json& valor) {
     switch (evento) {
+      case Json::parse_event_t::value:
+        // Storage of a string dropped for a repeated member may come back for a later one: every string
+        // is settled as it is read.
+        if (const auto* t = valor.get_ptr<const Json::string_t*>()) {
+          if (const auto it = sustitutos.por_cadena.find(cadena++); it != sustitutos.por_cadena.end()) {
+            documento.sustitutos_[t] = "unpaired surrogate `" + it->second + "` in a string";
+          } else {
+            documento.sustitutos_.erase(t);
+          }
+        }
+        break;
       case Json::parse_event_t::object_start:
         claves.emplace_back();
         repetidas.emplace_back();
         break;
       case Json::parse_event_t::key:
+        ++cadena;
         if (const auto* clave = valor.get_ptr<const std::string*>(); clave && !claves.back().insert(*clave).second) {
           repetidas.back().insert(*clave);
         }
@@ -147,6 +242,11 @@ Resultado<std::string> leer_texto(const Json& valor) {
   const auto* texto = valor.get_ptr<const std::string*>();
   if (!texto) return fallo("invalid type: " + describir(valor) + ", expected a string");
   return *texto;
+}
+
+Resultado<std::string> leer_texto(const DocumentoJson& documento, const Json& valor) {
+  if (const auto* mensaje = documento.sustituto_suelto(valor)) return fallo(*mensaje);
+  return leer_texto(valor);
 }
 
 Resultado<bool> leer_booleano(const Json& valor) {

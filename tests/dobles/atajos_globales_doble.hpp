@@ -17,7 +17,9 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
   std::optional<std::string> fallo_al_quitar;
   std::vector<std::pair<Combinacion, std::string>> fallos_al_registrar;  // combination -> failure text
   std::vector<Combinacion> registradas;
-  int quitados = 0;
+  int quitados = 0;                      // calls of quitar_todos
+  std::vector<Combinacion> quitadas;     // every combination released one by one, in order
+  std::vector<Combinacion> pedidas;      // every combination asked for, in order, registered or not
   ManejadorDePulsaciones manejador;
 
   Hecho iniciar(ManejadorDePulsaciones m) override {
@@ -31,7 +33,14 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
     registradas.clear();
     return {};
   }
+  Hecho quitar(const Combinacion& c) override {
+    quitadas.push_back(c);
+    if (fallo_al_quitar) return fallo(*fallo_al_quitar);
+    std::erase(registradas, c);
+    return {};
+  }
   Hecho registrar(const Combinacion& c) override {
+    pedidas.push_back(c);
     for (const auto& [combinacion, texto] : fallos_al_registrar) {
       if (combinacion == c) return fallo(texto);
     }

@@ -43,6 +43,19 @@ TEST_F(PruebaE2E, ElPanelGuardaLeeYOlvidaSuClaveGuardaUnInformeYLeeLaMaquina) {
       {{"invocar", "guardar_en_descargas"}, {"args", {{"nombre", "informe.PDF"}, {"contenido", bytes_pdf}}}},
       {{"informar", true}},
   });
+  // Downloads is the environment's, shared by every test and repetition: the names this test expects are
+  // freed first and its files taken away after.
+  const std::filesystem::path descargas = std::filesystem::path(std::getenv("HOME")) / "Downloads";
+  const std::vector<std::filesystem::path> suyos = {descargas / "ventas-dic.csv", descargas / "ventas-dic (2).csv",
+                                                    descargas / "informe.pdf"};
+  for (const auto& f : suyos) std::filesystem::remove(f);
+  struct Limpieza {
+    const std::vector<std::filesystem::path>& archivos;
+    ~Limpieza() {
+      std::error_code e;
+      for (const auto& f : archivos) std::filesystem::remove(f, e);
+    }
+  } limpieza{suyos};
   arrancar(id);
   const json r = resultado(id);
   ASSERT_TRUE(r.is_object());
@@ -54,7 +67,6 @@ TEST_F(PruebaE2E, ElPanelGuardaLeeYOlvidaSuClaveGuardaUnInformeYLeeLaMaquina) {
 
   EXPECT_EQ(paso(r, 5).value("ok", json()), "ventas-dic.csv") << paso(r, 5).dump();
   EXPECT_EQ(paso(r, 6).value("ok", json()), "ventas-dic (2).csv") << paso(r, 6).dump();
-  const std::filesystem::path descargas = std::filesystem::path(std::getenv("HOME")) / "Downloads";
   EXPECT_EQ(leer(descargas / "ventas-dic.csv"), csv);
   EXPECT_EQ(leer(descargas / "ventas-dic (2).csv"), csv);
 

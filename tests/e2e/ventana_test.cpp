@@ -74,11 +74,13 @@ TEST_P(SegundoArranque, CedeElPasoALaCopiaEnMarcha) {
   EXPECT_TRUE(ventanas_del_proceso(segunda.pid(), false).empty());
   EXPECT_EQ(servidor().guiones().resultados(id).size(), 1u) << "the panel page ran again";
 
-  // The running copy's shortcut still fires, once.
+  // The running copy's shortcut still fires, once per press: the second press comes after whatever the
+  // first one caused.
   ASSERT_EQ(ejecutar({"xdotool", "key", "ctrl+shift+f"}).estado, 0);
-  EXPECT_TRUE(esperar_que([&] { return !servidor().bitacora().efectos().empty(); }, 10s));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(servidor().bitacora().efectos().size(), 1u);
+  EXPECT_TRUE(esperar_que([&] { return !servidor().bitacora().efectos().empty(); }, 20s));
+  ASSERT_EQ(ejecutar({"xdotool", "key", "ctrl+shift+f"}).estado, 0);
+  EXPECT_TRUE(esperar_que([&] { return servidor().bitacora().efectos().size() >= 2; }, 20s));
+  EXPECT_EQ(servidor().bitacora().efectos().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, SegundoArranque, ::testing::Bool(),
@@ -90,7 +92,10 @@ TEST_F(PruebaE2E, TerminaConCeroAlCerrarseLaUltimaVentanaYNoAntes) {
   ASSERT_TRUE(resultado(id).is_object());
   const auto ventana = esperar_ventana(programa.pid(), titulo_principal, 20s);
   ASSERT_TRUE(ventana.has_value());
-  EXPECT_FALSE(programa.esperar(1500ms).has_value()) << "ended while its window was open";
+  // A later start is handed to the running copy, which must still be there to take it.
+  const auto entregada = arrancar_otra_copia().esperar(20s);
+  EXPECT_EQ(entregada, std::optional<int>(0)) << "the later copy was not handed over";
+  EXPECT_TRUE(programa.vivo()) << "ended while its window was open";
 
   ASSERT_TRUE(cerrar(*ventana));
   const auto estado = programa.esperar(15s);
@@ -128,7 +133,11 @@ TEST_F(PruebaE2E, LaSalidaLlamaConElAgentePorDefectoYElProgramaSigueHastaCerrarL
       20s));
 
   ASSERT_TRUE(cerrar(*principal));
-  EXPECT_FALSE(programa.esperar(2s).has_value()) << "ended while the output window was open";
+  ASSERT_TRUE(esperar_que([&] { return !es_visible(*principal); }, 20s)) << "the main window did not close";
+  // A later start, once the main window is gone, is handed to the running copy, which must still be there.
+  const auto entregada = arrancar_otra_copia().esperar(20s);
+  EXPECT_EQ(entregada, std::optional<int>(0)) << "the later copy was not handed over";
+  EXPECT_TRUE(programa.vivo()) << "ended while the output window was open";
   EXPECT_TRUE(es_visible(*salida));
 
   ASSERT_TRUE(cerrar(*salida));

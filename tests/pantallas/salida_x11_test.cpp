@@ -156,7 +156,10 @@ class Pantalla : public ::testing::Test {
     EXPECT_TRUE(encima(m)) << m.estado;
     EXPECT_FALSE(al_fondo(m)) << m.estado;
     EXPECT_NE(m.nombre.find("\"" + titulo + "\""), std::string::npos) << m.nombre;
-    std::this_thread::sleep_for(300ms);
+    // The window manager handles requests in order: once it has acted on one sent now, it has acted on any
+    // activation the program asked for while showing the window.
+    ASSERT_EQ(ejecutar_orden("wmctrl -i -r " + std::to_string(xid) + " -b add,skip_pager && echo hecho"), "hecho\n");
+    ASSERT_TRUE(esperar([&] { return medir(xid).estado.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos; }));
     EXPECT_FALSE(medir(xid).activa) << "the output window took the focus";
 
     auto estado = estado_de_salida(shell, carpetas);

@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 
 #include "plataforma/barrera.hpp"
@@ -129,6 +130,26 @@ Hecho AtajosX11::quitar_todos() {
     XSync(d, False);
     registrados_.clear();
     pulsadas_.clear();
+    return {};
+  });
+}
+
+Hecho AtajosX11::quitar(const Combinacion& c) {
+  return en_ui(ui_, [&]() -> Hecho {
+    if (!pantalla_) return {};
+    auto* d = static_cast<Display*>(pantalla_);
+    const auto it = std::ranges::find_if(registrados_, [&](const auto& par) { return par.second.combinacion == c; });
+    if (it == registrados_.end()) return {};
+    const unsigned keycode = it->second.keycode;
+    for (unsigned extra : {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_}) {
+      XUngrabKey(d, static_cast<int>(keycode), it->second.modificadores | extra, raiz_);
+    }
+    XSync(d, False);
+    registrados_.erase(it);
+    // The key's release may now go elsewhere: a key no grab of ours shares must not stay marked as held.
+    if (std::ranges::none_of(registrados_, [&](const auto& par) { return par.second.keycode == keycode; })) {
+      pulsadas_.erase(keycode);
+    }
     return {};
   });
 }

@@ -18,6 +18,7 @@ class AtajosX11 final : public ServicioDeAtajos {
 
   Hecho iniciar(ManejadorDePulsaciones manejador) override;
   Hecho quitar_todos() override;
+  Hecho quitar(const Combinacion& combinacion) override;
   Hecho registrar(const Combinacion& combinacion) override;
 
   // GDK's event filter; public only so the C callback can reach it.

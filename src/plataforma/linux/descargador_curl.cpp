@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/peticion_segura.hpp"
+
 namespace brevantix::linux_gtk {
 namespace {
 
@@ -73,6 +75,8 @@ void DescargadorCurl::cancelar() { cancelado_ = true; }
 
 Resultado<Descarga> DescargadorCurl::obtener(const PeticionDeDescarga& p, const AvisosDeDescarga& avisos) {
   if (cancelado_) return fallo(std::string(texto_cancelada));
+  // libcurl takes the address and the headers as C strings: refused before any of them is handed over.
+  if (auto bien = comprobar_peticion("GET", p.direccion, p.cabeceras); !bien) return fallo(bien.error());
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return fallo("could not create a libcurl handle");
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cabeceras(nullptr, curl_slist_free_all);

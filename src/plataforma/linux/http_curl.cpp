@@ -7,6 +7,7 @@
 
 #include "plataforma/barrera.hpp"
 #include "plataforma/linux/transferencia_curl.hpp"
+#include "plataforma/peticion_segura.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -72,6 +73,8 @@ std::optional<std::string> HttpCurl::certificado_para(const std::string& direcci
 
 Hecho HttpCurl::enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) {
   if (!multi_) return fallo("could not create a libcurl multi handle");
+  // libcurl takes each of these as a C string: refused before any of them is handed over.
+  if (auto bien = comprobar_peticion(peticion.metodo, peticion.direccion, peticion.cabeceras); !bien) return bien;
   const std::string direccion = peticion.direccion;
   auto t = Transferencia::preparar(std::move(peticion), limite, std::move(al_contestar));
   if (!t) return fallo(t.error());

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <future>
 
 #include "plataforma/combinaciones.hpp"
@@ -147,7 +148,16 @@ Hecho AtajosWindows::quitar_todos() {
   return en_hilo_propio([&]() -> Hecho {
     for (const auto& [id, r] : registrados_) UnregisterHotKey(static_cast<HWND>(ventana_), id);
     registrados_.clear();
-    siguiente_id_ = 1;
+    return {};
+  });
+}
+
+Hecho AtajosWindows::quitar(const Combinacion& c) {
+  return en_hilo_propio([&]() -> Hecho {
+    const auto it = std::ranges::find_if(registrados_, [&](const auto& par) { return par.second.combinacion == c; });
+    if (it == registrados_.end()) return {};
+    UnregisterHotKey(static_cast<HWND>(ventana_), it->first);
+    registrados_.erase(it);
     return {};
   });
 }
@@ -162,8 +172,14 @@ Hecho AtajosWindows::registrar(const Combinacion& c) {
     for (const auto& [id, r] : registrados_) {
       if (r.vk == vk && r.modificadores == mods) return fallo(ocupado);
     }
-    if (siguiente_id_ > 0xBFFF) return fallo("Unable to register hotkey: too many hot keys");
-    const int id = siguiente_id_++;
+    // The lowest id not in use: shortcuts released one by one leave gaps, and an application's ids must
+    // stay within 0x0000-0xBFFF however many lists come and go.
+    int id = 1;
+    for (const auto& [usado, r] : registrados_) {
+      if (usado != id) break;
+      ++id;
+    }
+    if (id > 0xBFFF) return fallo("Unable to register hotkey: too many hot keys");
     if (!RegisterHotKey(static_cast<HWND>(ventana_), id, mods, vk)) {
       const DWORD codigo = GetLastError();
       if (codigo == ERROR_HOTKEY_ALREADY_REGISTERED) return fallo(ocupado);

@@ -21,6 +21,7 @@ class AtajosWindows final : public ServicioDeAtajos {
 
   Hecho iniciar(ManejadorDePulsaciones manejador) override;
   Hecho quitar_todos() override;
+  Hecho quitar(const Combinacion& combinacion) override;
   Hecho registrar(const Combinacion& combinacion) override;
 
   // Handles the window's own messages; public only so the C window procedure can reach it.
@@ -44,8 +45,7 @@ class AtajosWindows final : public ServicioDeAtajos {
   // Below: only on the service thread.
   ManejadorDePulsaciones manejador_;
   void* distribucion_ = nullptr;  // HKL the registered keys were computed for
-  int siguiente_id_ = 1;
-  std::map<int, Registrado> registrados_;  // by hot-key id
+  std::map<int, Registrado> registrados_;  // by hot-key id; a released id is given again
 };
 
 }  // namespace brevantix::windows

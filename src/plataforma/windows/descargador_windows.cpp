@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "plataforma/peticion_segura.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
@@ -32,6 +33,8 @@ void DescargadorWindows::cancelar() { cancelado_ = true; }
 Resultado<Descarga> DescargadorWindows::obtener(const PeticionDeDescarga& p, const AvisosDeDescarga& avisos) {
   if (cancelado_) return fallo(std::string(texto_cancelada));
   if (!sesion_) return fallo(error_de_sesion_);
+  // WinHTTP reads the headers up to their first NUL: refused before any of them is handed over.
+  if (auto bien = comprobar_peticion("GET", p.direccion, p.cabeceras); !bien) return fallo(bien.error());
   const Plazo plazo(p.limite, sin_progreso);
   auto final = seguir(sesion_, certificado_, PeticionHttp{"GET", p.direccion, p.cabeceras, {}}, plazo,
                       "only https addresses are allowed for updates");

@@ -7,6 +7,7 @@
 
 #include "plataforma/barrera.hpp"
 #include "plataforma/hilo_del_sistema.hpp"
+#include "plataforma/peticion_segura.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -38,6 +39,8 @@ HttpWindows::~HttpWindows() { detener(); }
 
 Hecho HttpWindows::enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) {
   if (!compartido_->sesion) return fallo(compartido_->error_de_sesion);
+  // WinHTTP reads the headers up to their first NUL: refused before any of them is handed over.
+  if (auto bien = comprobar_peticion(peticion.metodo, peticion.direccion, peticion.cabeceras); !bien) return bien;
   std::lock_guard l(compartido_->cerrojo);
   if (compartido_->detenido) return fallo("the program is closing");
   auto lanzado = lanzar_hilo_suelto([c = compartido_, peticion = std::move(peticion), limite,

@@ -83,6 +83,8 @@ class Actualizacion : public ::testing::Test {
     puerto_http_ = http_.bind_to_any_port("127.0.0.1");
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
     hilos_.emplace_back([this] { http_.listen_after_bind(); });
+    // A stop that comes before a server's loop has started is lost, and the loop then never ends.
+    while (!https_->is_running() || !http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     parar_ = true;
@@ -433,6 +435,18 @@ TEST_F(Actualizacion, LimitesDeTamanoYDeTiempo) {
     EXPECT_LE(recibidos, std::min(c.tamano_maximo, tope)) << c.caso;
   }
   EXPECT_EQ(correr(instalado_), 1);
+}
+
+// libcurl takes the address and headers as C strings: a NUL would cut them where it stands, so any control
+// character refuses the download before anything is handed over.
+TEST_F(Actualizacion, UnaDireccionOCabeceraConControlesNoSeDescarga) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {https("/archivo") + std::string("\0/otro", 6), "*/*"}, {https("/archivo"), std::string("*/*\0", 4)},
+      {https("/archivo\n"), "*/*"}};
+  for (const auto& [direccion, aceptar] : casos) {
+    const auto d = descargador_.obtener({direccion, {{"Accept", aceptar}}, std::chrono::seconds(5), 0}, {});
+    EXPECT_FALSE(d) << direccion << ": status " << d->estado;
+  }
 }
 
 // The program's end cancels a download in flight at once, and any later one before it starts.

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <cstdlib>
@@ -37,15 +38,21 @@ class AtajosX11 : public ::testing::Test {
   void teclear(const std::string& xdotool) {
     ASSERT_EQ(std::system(("xdotool " + xdotool).c_str()), 0) << xdotool;
   }
-  // Runs the main loop until `n` events arrived, or a while longer to be sure no more come.
-  void bombear(std::size_t n, std::chrono::milliseconds extra = std::chrono::milliseconds(300)) {
-    const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (recibidos.size() < n && std::chrono::steady_clock::now() < hasta) g_main_context_iteration(nullptr, FALSE);
-    const auto fin = std::chrono::steady_clock::now() + extra;
-    while (std::chrono::steady_clock::now() < fin) {
+  // Runs the main loop until a barrier shortcut typed now has come, and drops it: the X server delivers key
+  // events in order, so whatever the keys typed before it caused has come by then.
+  void bombear() {
+    const Combinacion barrera = combinacion_de_barrera();
+    (void)servicio.registrar(barrera);  // again after a test let go of every key; refused if still ours
+    teclear("key ctrl+alt+shift+b");
+    const std::pair<std::string, EstadoDeTecla> soltada{texto_de_combinacion(barrera), EstadoDeTecla::soltada};
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::ranges::find(recibidos, soltada) == recibidos.end() && std::chrono::steady_clock::now() < hasta) {
       if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_NE(std::ranges::find(recibidos, soltada), recibidos.end()) << "the barrier shortcut never came";
+    std::erase_if(recibidos, [&](const auto& r) { return r.first == soltada.first; });
   }
+  static Combinacion combinacion_de_barrera() { return *interpretar_combinacion("Ctrl+Alt+Shift+KeyB"); }
 
   HiloDeLaPrueba ui;
   linux_gtk::AtajosX11 servicio{ui};
@@ -67,28 +74,31 @@ TEST(TeclasFisicas, CadaNombreTieneSuCodigoPropio) {
 TEST_F(AtajosX11, UnaPulsacionLlegaComoPulsadaYSoltadaConBloqNumActivo) {
   ASSERT_TRUE(servicio.registrar(combinacion("Ctrl+Alt+KeyK")));
   teclear("key ctrl+alt+k");
-  bombear(2);
+  bombear();
   EXPECT_EQ(recibidos, (std::vector<std::pair<std::string, EstadoDeTecla>>{{"Control+Alt+KeyK", EstadoDeTecla::pulsada},
                                                                             {"Control+Alt+KeyK", EstadoDeTecla::soltada}}));
   recibidos.clear();
   teclear("key Num_Lock");
   teclear("key ctrl+alt+k");
-  bombear(2);
+  bombear();
   teclear("key Num_Lock");
   EXPECT_EQ(recibidos.size(), 2u) << "Num Lock on must not hide the shortcut";
   recibidos.clear();
   teclear("key ctrl+k");  // other modifiers: not ours
-  bombear(0);
+  bombear();
   EXPECT_TRUE(recibidos.empty());
 }
 
 TEST_F(AtajosX11, UnaTeclaMantenidaDisparaUnaSolaVez) {
   ASSERT_TRUE(servicio.registrar(combinacion("Shift+F7")));
   teclear("keydown shift+F7");
-  bombear(1, std::chrono::milliseconds(1500));  // longer than the server's auto-repeat delay
+  // Held longer than the server's auto-repeat delay: a repeat would come as another press before the release.
+  for (const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500); std::chrono::steady_clock::now() < fin;) {
+    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   teclear("keyup F7");
   teclear("keyup shift");
-  bombear(2);
+  bombear();
   EXPECT_EQ(recibidos, (std::vector<std::pair<std::string, EstadoDeTecla>>{{"Shift+F7", EstadoDeTecla::pulsada},
                                                                             {"Shift+F7", EstadoDeTecla::soltada}}));
 }
@@ -146,7 +156,7 @@ TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
                 {"Control+Alt+F1", "Unable to register hotkey: the X server keeps Control+Alt+F1 for itself (it switches "
                                    "to another virtual terminal)"}}));
   teclear("key shift+ctrl+F8");
-  bombear(2);
+  bombear();
   ASSERT_FALSE(recibidos.empty());
   EXPECT_EQ(recibidos.front(), std::make_pair(std::string("Control+Shift+F8"), EstadoDeTecla::pulsada));
 }

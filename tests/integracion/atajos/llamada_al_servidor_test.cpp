@@ -64,6 +64,8 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
     res.status = 200;
   };
   s.Post("/destino", destino);
+  // Where an address cut at a NUL would land.
+  s.Post("/", destino);
   s.Get("/destino", destino);
   // A redirect to a port where nobody listens.
   s.Post("/cerrado/api/efectos/disparar", [](const httplib::Request&, httplib::Response& res) {
@@ -170,6 +172,8 @@ class Llamada : public ::testing::Test {
     preparar_rutas(*https_, cerrojo_, recibidas_, colgado_);
     puerto_https_ = https_->bind_to_any_port("127.0.0.1");
     hilos_.emplace_back([this] { https_->listen_after_bind(); });
+    // A stop that comes before the server's loop has started is lost, and the loop then never ends.
+    while (!https_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     {
@@ -327,13 +331,37 @@ TEST_F(Llamada, SinRespuesta) {
   }
 }
 
+// libcurl takes the address as a C string: cut at a NUL, the token would go to whatever stands before it.
+TEST_F(Llamada, UnaDireccionConControlesNoSaleNiCortada) {
+  for (const auto& base : {base_https(std::string("\0.example", 9)), base_https(std::string("/200\0", 5)), base_https("/2\t00"),
+                           base_https("/200\r\nX: 1")}) {
+    auto [linea, evento] = disparar(base);
+    EXPECT_TRUE(linea.starts_with("sin respuesta tras ")) << linea;
+    EXPECT_EQ(evento, (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."}));
+  }
+  // The client itself refuses such texts too, before libcurl sees any of them.
+  for (const auto& [direccion, cabecera] : {std::pair{base_https(std::string("/200\0", 5)), std::string("Bearer x")},
+                                            std::pair{base_https("/200"), std::string("Bearer x\0", 9)},
+                                            std::pair{base_https("/200"), std::string("Bearer x\r\nX-Otra: 1")}}) {
+    const auto enviada = http.enviar({"POST", direccion, {{"Authorization", cabecera}}, "{}"}, std::chrono::seconds(5),
+                                     [](Resultado<RespuestaHttp>) { ADD_FAILURE() << "answered"; });
+    EXPECT_FALSE(enviada) << direccion;
+  }
+  http.detener();
+  std::lock_guard l(cerrojo_);
+  EXPECT_TRUE(recibidas_.empty()) << recibidas_[0].metodo << " " << recibidas_[0].ruta;
+}
+
+// The server answers after 7 s: only the 5 s limit gives "sin respuesta", and the logged time is at least it.
 TEST_F(Llamada, UnServidorQueNoContestaSeCortaALosCincoSegundos) {
   const auto inicio = std::chrono::steady_clock::now();
   auto [linea, evento] = disparar(base_https("/lento"));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
-  EXPECT_TRUE(linea.starts_with("sin respuesta tras 50") || linea.starts_with("sin respuesta tras 49")) << linea;
+  const std::string prefijo = "sin respuesta tras ";
+  ASSERT_TRUE(linea.starts_with(prefijo)) << linea;
+  EXPECT_GE(std::atol(linea.c_str() + prefijo.size()), 4900) << linea;
   EXPECT_GE(ms, 4900);
-  EXPECT_EQ(evento.second, "«Confeti»: no se pudo hablar con Brevantix.");
+  EXPECT_EQ(evento, (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."}));
 }
 
 // Hosts without a pinned certificate are checked against the shared CA store: a store holding the

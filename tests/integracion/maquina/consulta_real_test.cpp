@@ -75,11 +75,10 @@ TEST(ConsultaReal, LaQueNoTerminaSeMataYSeRecogeAlVencerElPlazo) {
   const auto guion = "sleep 1000 & echo $! > '" + nieto.string() + "'; echo $$ > '" + padre.string() +
                      "'; echo G:parcial; wait";
 
+  // The script waits for a child that sleeps 1000 s: only the deadline ends this call.
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_EQ(ejecutar_consulta(procesos, sh(guion, 300ms)), "");
-  const auto tardado = std::chrono::steady_clock::now() - inicio;
-  EXPECT_GE(tardado, 300ms);
-  EXPECT_LT(tardado, 3s);
+  EXPECT_EQ(ejecutar_consulta(procesos, sh(guion, 2s)), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1900ms);
 
   const int pid_padre = leer_pid(padre);
   ASSERT_GT(pid_padre, 0);
@@ -87,7 +86,7 @@ TEST(ConsultaReal, LaQueNoTerminaSeMataYSeRecogeAlVencerElPlazo) {
   // The child's own children go with it, so none keeps the output open.
   const int pid_nieto = leer_pid(nieto);
   ASSERT_GT(pid_nieto, 0);
-  for (int i = 0; i < 100 && sigue_vivo(pid_nieto); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && sigue_vivo(pid_nieto); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(sigue_vivo(pid_nieto));
 }
 

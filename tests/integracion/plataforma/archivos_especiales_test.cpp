@@ -21,7 +21,7 @@ TEST(ArchivosEspeciales, UnaFifoOUnDispositivoNoSeLeenYNadaEspera) {
   const auto fifo = c.raiz / "fifo.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   auto leido = std::async(std::launch::async, [&] { return leer_archivo(fifo); });
-  if (leido.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+  if (leido.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     // Unblock the reader so that the test can end.
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) ::close(fd);

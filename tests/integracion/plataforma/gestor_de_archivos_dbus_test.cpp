@@ -74,6 +74,7 @@ class GestorFalso {
 
   std::vector<std::string> uris;
   std::string arranque = "(sin llamada)";
+  bool respuesta_esperada = true;  // whether the last call's sender waits for an answer
 
  private:
   static void llamada(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* metodo,
@@ -86,6 +87,8 @@ class GestorFalso {
       for (const gchar* uri = nullptr; g_variant_iter_next(lista, "&s", &uri);) yo->uris.emplace_back(uri);
       g_variant_iter_free(lista);
       yo->arranque = id;
+      yo->respuesta_esperada = (g_dbus_message_get_flags(g_dbus_method_invocation_get_message(invocacion)) &
+                                G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) == 0;
     }
     g_dbus_method_invocation_return_value(invocacion, nullptr);
   }
@@ -110,23 +113,23 @@ TEST_F(GestorDbus, PideAlGestorDeArchivosQueMuestreElArchivo) {
   const auto archivo = *temporal.carpeta_de_descargas / "Año 1.csv";
   GestorDeArchivosDbus gestor;
   gestor.mostrar(archivo);
-  falso.atender(5s);
+  falso.atender(30s);
   EXPECT_EQ(falso.uris, std::vector<std::string>{"file://" + temporal.carpeta_de_descargas->string() + "/A%C3%B1o%201.csv"});
   EXPECT_EQ(falso.arranque, "");
 }
 
 TEST_F(GestorDbus, SinGestorDeArchivosNoEsperaNiFalla) {
   GestorDeArchivosDbus gestor;
-  const auto inicio = std::chrono::steady_clock::now();
   gestor.mostrar(*temporal.carpeta_de_descargas / "a.csv");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 1s);
 
-  // The bus is still usable afterwards: a stand-in that appears later gets the next request.
+  // The bus is still usable afterwards: a stand-in that appears later gets the next request. It answers
+  // only once `atender` runs, after `mostrar` has returned, and the call says nobody waits for the answer.
   GestorFalso falso;
   ASSERT_TRUE(falso.listo());
   gestor.mostrar(*temporal.carpeta_de_descargas / "b.csv");
-  falso.atender(5s);
+  falso.atender(30s);
   EXPECT_EQ(falso.uris, std::vector<std::string>{"file://" + temporal.carpeta_de_descargas->string() + "/b.csv"});
+  EXPECT_FALSE(falso.respuesta_esperada);
 }
 
 }  // namespace

@@ -104,7 +104,13 @@ TEST(EventosWebkit, UnaPaginaEmiteYOtraRecibe) {
     ASSERT_TRUE(salida->navegar(std::string(pagina_propia) + "?v=otra"));
     ASSERT_TRUE(escena.esperar("prueba.escuchando", de("otra")));
     escena.shell().emitir("prueba:desde-pagina", "tarde");
-    EXPECT_FALSE(escena.esperar("prueba.crudo", [](const Informe& i) { return i.argumentos["e"]["payload"] == "tarde"; }, 1s));
+    // The new document listens to "prueba:empezar": events keep their order, so once that one has been handed
+    // to it an event sent before would have been too.
+    escena.shell().emitir("prueba:empezar", nullptr);
+    ASSERT_TRUE(escena.esperar("prueba.crudo", [](const Informe& i) {
+      return i.argumentos.value("v", "") == "otra" && i.argumentos["e"]["event"] == "prueba:empezar";
+    }));
+    EXPECT_FALSE(escena.esperar("prueba.crudo", [](const Informe& i) { return i.argumentos["e"]["payload"] == "tarde"; }, 0ms));
   });
   EXPECT_EQ(estado, 0);
 }
@@ -135,7 +141,7 @@ TEST(EventosWebkit, UnaPaginaALaQueSeVuelveSigueRecibiendo) {
     auto vuelta = escena.esperar("prueba.vuelta");
     ASSERT_TRUE(vuelta);
     escena.shell().emitir("prueba:evento", "de nuevo");
-    auto r = escena.esperar("prueba.recibido", {}, 5s);
+    auto r = escena.esperar("prueba.recibido");
     ASSERT_TRUE(r) << "back " << vuelta->argumentos.dump() << ", the page no longer gets its events";
     EXPECT_EQ(r->argumentos["e"]["payload"], "de nuevo");
   });

@@ -46,16 +46,24 @@ TEST(NavegacionWebkit, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
     // A server's redirect, from the first page the program opens in a window.
     auto redirigida = escena.abrir("ver-live", servidor.origen() + "/redirige");
     ASSERT_TRUE(redirigida);
-    std::this_thread::sleep_for(2s);
-    EXPECT_GT(servidor.pedidas("/redirige"), 0);
-    EXPECT_FALSE(escena.esperar("prueba.propia", {}, 0ms)) << "a remote page opened the program's own page";
+    for (int i = 0; i < 400 && servidor.pedidas("/redirige") == 0; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_GT(servidor.pedidas("/redirige"), 0);
     for (const auto& [ventana, panel] : abiertas) {
       EXPECT_EQ(ventana->direccion_actual(), panel) << ventana->etiqueta();
     }
     EXPECT_FALSE(redirigida->direccion_actual().value_or("").starts_with("brevantix:"));
-    // The program's own load is not a remote page's: the same windows still reach the page.
-    ASSERT_TRUE(abiertas[0].first->navegar(pagina_propia));
-    EXPECT_TRUE(escena.esperar("prueba.propia"));
+    // The program's own load is not a remote page's: the same windows still reach the page. Each window
+    // reports from it once; a page a remote one had opened would have reported from that window before.
+    abiertas.emplace_back(redirigida, "");
+    for (const auto& [ventana, panel] : abiertas) {
+      ASSERT_TRUE(ventana->navegar(pagina_propia));
+      const std::string etiqueta = ventana->etiqueta();
+      EXPECT_TRUE(escena.esperar("prueba.propia", [&](const Informe& i) { return i.remitente.ventana == etiqueta; }))
+          << etiqueta;
+    }
+    int propias = 0;
+    for (const auto& i : escena.informes()) propias += i.comando == "prueba.propia";
+    EXPECT_EQ(propias, static_cast<int>(abiertas.size())) << "a remote page opened the program's own page";
   });
   EXPECT_EQ(estado, 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -161,9 +162,15 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
       r.despacho = 'dispatched';
     } catch (e) { r.despacho = e.name; }
     fetch('/informe?n=marco', { method: 'POST', body: JSON.stringify(r) });
+    parent.postMessage('intentado', '*');
   </script>)");
   Escena escena;
-  escena.fijar_pagina_local(pagina_de_prueba("await informar('lista');", "") +
+  // The page reports through the bridge once the frame has tried: a call the frame got through would have
+  // come before that report.
+  escena.fijar_pagina_local(pagina_de_prueba(R"JS(
+    window.addEventListener('message', e => { if (e.data === 'intentado') informar('intentado'); });
+    await informar('lista');
+  )JS", "") +
                             "<iframe src=\"" + servidor.origen() + "/marco\"></iframe>");
   auto estado = escena.correr([&] {
     ASSERT_TRUE(escena.abrir("main", pagina_propia));
@@ -174,7 +181,8 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
     EXPECT_EQ((*r)["webkit"], "undefined");
     EXPECT_EQ((*r)["padre"], "SecurityError");
     EXPECT_EQ((*r)["despacho"], "SecurityError");
-    EXPECT_FALSE(escena.esperar("prueba.intrusa", {}, 500ms));
+    ASSERT_TRUE(escena.esperar("prueba.intentado"));
+    EXPECT_FALSE(escena.esperar("prueba.intrusa", {}, 0ms));
   });
   EXPECT_EQ(estado, 0);
 }
@@ -182,25 +190,33 @@ TEST(PuenteWebkit, UnMarcoAjenoNoAlcanzaElPuente) {
 // The development certificate is trusted for the listed host only.
 TEST(PuenteWebkit, ElCertificadoLocalValeSoloParaSuHost) {
   ServidorDePrueba servidor;
-  servidor.pagina("/", pagina_de_prueba("await informar('cargada');"));
+  servidor.pagina("/", pagina_de_prueba("await informar('cargada', { host: location.hostname });"));
   Escena escena({"127.0.0.1"});
   auto estado = escena.correr([&] {
-    ASSERT_TRUE(escena.abrir("main", "https://localhost:" + std::to_string(servidor.puerto()) + "/"));
-    EXPECT_FALSE(escena.esperar("prueba.cargada", {}, 3s)) << "a host without the certificate loaded";
+    auto main = escena.abrir("main", "https://localhost:" + std::to_string(servidor.puerto()) + "/");
+    ASSERT_TRUE(main);
     ASSERT_TRUE(escena.abrir("salida", servidor.origen() + "/"));
-    EXPECT_TRUE(escena.esperar("prueba.cargada"));
+    EXPECT_TRUE(escena.esperar("prueba.cargada", [](const Informe& i) { return i.remitente.ventana == "salida"; }));
+    // The same window then loads the trusted host: a load of the other one would have reported before.
+    ASSERT_TRUE(main->navegar(servidor.origen() + "/"));
+    EXPECT_TRUE(escena.esperar("prueba.cargada", [](const Informe& i) { return i.remitente.ventana == "main"; }));
+    for (const auto& i : escena.informes()) {
+      EXPECT_NE(i.argumentos.value("host", ""), "localhost") << "a host without the certificate loaded";
+    }
   });
   EXPECT_EQ(estado, 0);
 }
 
 // A background command answers when its task ends; meanwhile the UI thread and quicker commands go on.
 TEST(PuenteWebkit, UnaRespuestaDeFondoNoDetieneLaInterfaz) {
-  std::atomic<bool> lenta_en_curso{false}, lenta_terminada{false};
+  // The slow command holds its task until the test lets it go, after the quick one has answered.
+  std::promise<void> soltar;
+  std::shared_future<void> suelta = soltar.get_future().share();
+  std::atomic<bool> lenta_en_curso{false};
   CuerposDeComandos cuerpos = cuerpos_de_prueba();
-  cuerpos["datos_de_la_maquina"] = [&](const Argumentos&) -> Respuesta {
+  cuerpos["datos_de_la_maquina"] = [&, suelta](const Argumentos&) -> Respuesta {
     lenta_en_curso = true;
-    std::this_thread::sleep_for(1500ms);
-    lenta_terminada = true;
+    suelta.wait();
     return Json{{"lenta", true}};
   };
   Escena escena;
@@ -208,17 +224,18 @@ TEST(PuenteWebkit, UnaRespuestaDeFondoNoDetieneLaInterfaz) {
   escena.fijar_pagina_local(pagina_de_prueba(R"JS(
     const orden = [];
     const lenta = brevantix.invoke('datos_de_la_maquina').then(v => orden.push(v));
-    const rapida = brevantix.invoke('version_de_la_app').then(v => orden.push(v));
+    const rapida = brevantix.invoke('version_de_la_app').then(v => { orden.push(v); return informar('rapida'); });
     await Promise.all([lenta, rapida]);
     await informar('orden', orden);
   )JS"));
   auto estado = escena.correr([&] {
     auto v = escena.abrir("main", pagina_propia);
     ASSERT_TRUE(v);
-    for (int i = 0; i < 200 && !lenta_en_curso; ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(lenta_en_curso);
-    EXPECT_TRUE(v->titulo());
-    EXPECT_FALSE(lenta_terminada) << "the UI thread waited for the background command";
+    // The quick answer and the page's next call both pass through the UI thread.
+    const bool rapida = escena.esperar("prueba.rapida").has_value();
+    soltar.set_value();
+    ASSERT_TRUE(rapida) << "the UI thread or the quick command waited for the background command";
+    EXPECT_TRUE(lenta_en_curso);
     auto i = escena.esperar("prueba.orden");
     ASSERT_TRUE(i);
     EXPECT_EQ(i->argumentos, (Json{"0.6.2", Json{{"lenta", true}}}));
@@ -287,6 +304,45 @@ TEST(PuenteWebkit, LosArreglosDeBytesGrandesLleganIgualesYSeJuzganComoJson) {
     std::vector<std::uint8_t> esperado(n, 255);
     esperado[5] = 0;
     EXPECT_EQ(recibidos[1], esperado);
+  });
+  EXPECT_EQ(estado, 0);
+}
+
+// A page's string cut inside an emoji reaches the program as JSON.stringify writes it, a lone surrogate
+// escape: the call fails naming that member, on the JSON path and beside a large byte array alike.
+TEST(PuenteWebkit, UnTextoCortadoDentroDeUnEmojiFallaEnSuMiembro) {
+  std::atomic<int> llamadas = 0;
+  CuerposDeComandos cuerpos;
+  cuerpos["guardar_clave"] = [&](const Argumentos&) -> Respuesta {
+    ++llamadas;
+    return Json(nullptr);
+  };
+  cuerpos["guardar_en_descargas"] = [&](const Argumentos&) -> Respuesta {
+    ++llamadas;
+    return Json("x");
+  };
+  Escena escena;
+  escena.fijar_cuerpos(std::move(cuerpos));
+  escena.fijar_pagina_local(pagina_de_prueba(std::string(rechazo_js) + R"JS(
+    const cortado = '🎉 fiesta'.slice(0, 1), bajo = '🎉'.slice(1);
+    const r = {};
+    r.clave = await rechazo('guardar_clave', { email: 'a@b.c', clave: cortado });
+    r.email = await rechazo('guardar_clave', { clave: 'x', email: bajo + 'y' });
+    r.otro = await rechazo('guardar_clave', { email: 'a@b.c', clave: 'x', extra: cortado });
+    r.bytes = await rechazo('guardar_en_descargas', { nombre: cortado, contenido: new Array(5000).fill(1) });
+    await informar('resultado', r);
+  )JS"));
+  auto estado = escena.correr([&] {
+    ASSERT_TRUE(escena.abrir("main", pagina_propia));
+    auto i = escena.esperar("prueba.resultado");
+    ASSERT_TRUE(i);
+    const Json& r = i->argumentos;
+    EXPECT_EQ(r["clave"], "invalid args `clave` for command `guardar_clave`: unpaired surrogate `\\ud83c` in a string");
+    EXPECT_EQ(r["email"], "invalid args `email` for command `guardar_clave`: unpaired surrogate `\\udf89` in a string");
+    EXPECT_EQ(r["otro"], "resolved") << "a member nobody reads is ignored";
+    EXPECT_EQ(r["bytes"],
+              "invalid args `nombre` for command `guardar_en_descargas`: unpaired surrogate `\\ud83c` in a string");
+    EXPECT_EQ(llamadas, 1);
   });
   EXPECT_EQ(estado, 0);
 }

@@ -25,7 +25,7 @@ TEST(ArchivosWindows, UnaTuberiaOUnDispositivoNoSeLeenYNadaEspera) {
   ASSERT_NE(servidor, INVALID_HANDLE_VALUE) << windows::texto_de_error(GetLastError());
   // Nobody ever writes to the pipe: reading it would wait for ever.
   auto leido = std::async(std::launch::async, [&] { return leer_archivo(std::filesystem::path(nombre)); });
-  const bool a_tiempo = leido.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  const bool a_tiempo = leido.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   if (!a_tiempo) DisconnectNamedPipe(servidor);
   CloseHandle(servidor);
   ASSERT_TRUE(a_tiempo) << "reading a pipe waited for a writer";

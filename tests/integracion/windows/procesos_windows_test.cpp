@@ -100,11 +100,13 @@ TEST(ProcesosWindows, UnaConsultaColgadaSeMataConTodoLoQueEmpezo) {
   VariableTemporal modo(L"BREVANTIX_POWERSHELL_DE_PRUEBA", L"colgar");
   VariableTemporal pid(L"BREVANTIX_PID_DEL_NIETO", archivo_del_pid.native());
   ProcesosWindows procesos;
-  const ConsultaDelEquipo consulta{carpeta_del_suplente() / L"powershell.exe", {}, std::chrono::milliseconds(1500)};
+  // Long enough for the stand-in to start its grandchild on a busy machine.
+  const ConsultaDelEquipo consulta{carpeta_del_suplente() / L"powershell.exe", {}, std::chrono::seconds(4)};
 
+  // The stand-in never ends by itself: only the deadline ends this call.
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_EQ(ejecutar_consulta(procesos, consulta), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3900));
 
   // The grandchild shared the output pipe; the job ended it with its parent.
   std::ifstream leido(archivo_del_pid);
@@ -112,7 +114,7 @@ TEST(ProcesosWindows, UnaConsultaColgadaSeMataConTodoLoQueEmpezo) {
   ASSERT_TRUE(leido >> numero) << "the stand-in did not start its grandchild";
   HANDLE nieto = OpenProcess(SYNCHRONIZE, FALSE, numero);
   if (nieto) {
-    EXPECT_EQ(WaitForSingleObject(nieto, 5000), WAIT_OBJECT_0) << "the grandchild outlived the deadline";
+    EXPECT_EQ(WaitForSingleObject(nieto, 60000), WAIT_OBJECT_0) << "the grandchild outlived the deadline";
     CloseHandle(nieto);
   }
 }

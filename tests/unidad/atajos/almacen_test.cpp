@@ -95,6 +95,17 @@ TEST_F(Almacen, FormasValidasEInvalidas) {
   for (const auto& [texto, esperada] : casos) EXPECT_EQ(leer_configuracion(texto), esperada) << texto;
 }
 
+// No configuration holds more shortcuts than the cap, so a file with more was not written by the program.
+TEST_F(Almacen, UnArchivoConMasAtajosDeLosQueCabenNoSeCarga) {
+  auto con = [](std::size_t n) {
+    Configuracion c{{}, "", "b"};
+    for (std::size_t i = 0; i < n; ++i) c.lista.push_back({"F" + std::to_string(i), "e", "n"});
+    return c;
+  };
+  EXPECT_EQ(leer_configuracion(escribir_configuracion(con(maximo_de_atajos))), con(maximo_de_atajos));
+  EXPECT_EQ(leer_configuracion(escribir_configuracion(con(maximo_de_atajos + 1))), std::nullopt);
+}
+
 TEST_F(Almacen, SinCarpetaDeDatosNoHayNadaQueLeerNiEscribir) {
   escribir(R"({"lista":[],"token":"","baseUrl":""})");
   carpetas.carpeta_de_datos.reset();

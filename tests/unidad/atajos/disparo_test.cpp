@@ -103,6 +103,24 @@ TEST(Disparo, SinVinculoNoLlamaYLoDice) {
   }
 }
 
+// A C API would cut the address at a NUL (and send the token to what stands before it): an address with
+// any control character is invalid, so no request leaves and the press takes the no-answer path.
+TEST(Disparo, UnaDireccionConCaracteresDeControlNoLlama) {
+  for (const std::string& base : {std::string("https://127.0.0.1:48801\0.example", 33), std::string("https://p\t.example"),
+                                  std::string("https://p/\nX: 1"), std::string("https://p\x01"), std::string("https://p/\x7f")}) {
+    BancoDeAtajos b;
+    configurar(b, "tok", base);
+    al_pulsar(b.s, combinacion("Ctrl+A"), EstadoDeTecla::pulsada);
+    esperar_eventos(b, 1);
+    EXPECT_TRUE(b.http.peticiones().empty()) << "sent to " << b.http.peticiones()[0].direccion;
+    EXPECT_EQ(b.eventos()[0], (std::pair<std::string, JsonOrdenado>{"atajo:fallo", "«Confeti»: no se pudo hablar con Brevantix."}));
+    const std::string linea = b.lineas().back();
+    EXPECT_TRUE(linea.starts_with("sin respuesta tras ") &&
+                linea.ends_with(" ms: URL rejected: the address holds a control character"))
+        << linea;
+  }
+}
+
 TEST(Disparo, SoltarNoHaceNadaYUnaPulsacionAjenaSoloSeAnota) {
   BancoDeAtajos b;
   configurar(b, "tok", "https://p");

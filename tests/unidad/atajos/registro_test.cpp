@@ -40,7 +40,7 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
                             "FALLÓ Ctrl+F9 → HotKey already registered: Control+F9",
                             "FALLÓ ctrl+a → HotKey already registered: Control+KeyA",
                         }));
-  EXPECT_EQ(b.servicio.quitados, 1);
+  EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("Ctrl+KeyA")});
   EXPECT_EQ(a_json(estado).dump(),
             R"({"puestos":["Ctrl+KeyA"],"fallidos":[{"atajo":"Shift+KeyA","motivo":")" + std::string(motivo_de_tecleo) +
                 R"("},{"atajo":"Ctrl+Foo","motivo":)" + JsonOrdenado(no_entiende).dump() +
@@ -84,7 +84,8 @@ TEST(Registro, UnLlaveroLentoNoRetieneElEstado) {
   auto primera = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F1", "e", "Uno"}}, "uno", "https://a"); });
   ASSERT_EQ(dentro.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   auto leido = std::async(std::launch::async, [&] { return estado_de_atajos(b.estado); });
-  const bool a_tiempo = leido.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  // Without the fault it answers at once; with it, never: the wait only bounds a failing run.
+  const bool a_tiempo = leido.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   auto segunda = std::async(std::launch::async, [&] { return configurar_atajos(b.s, {{"F2", "e", "Dos"}}, "dos", "https://b"); });
   soltar.set_value();
   EXPECT_TRUE(a_tiempo) << "the state waited for the credential store";
@@ -106,7 +107,7 @@ TEST(Registro, UnTokenConCaracteresDeControlSeRechazaSinTocarNada) {
   }
   EXPECT_EQ(b.lineas(), antes) << "nothing logged";
   EXPECT_EQ(b.estado.configuracion, configuracion);
-  EXPECT_EQ(b.servicio.quitados, 1);
+  EXPECT_TRUE(b.servicio.quitadas.empty());
   EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("F1")});
   EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "bueno");
   EXPECT_EQ(b.almacen.cargar(), configuracion);
@@ -114,11 +115,59 @@ TEST(Registro, UnTokenConCaracteresDeControlSeRechazaSinTocarNada) {
 
 TEST(Registro, SiNoSePuedenQuitarLosAnterioresSeSigue) {
   BancoDeAtajos b;
+  configurar_atajos(b.s, {{"F1", "e", "n"}}, "", "");
   b.servicio.fallo_al_quitar = "X server went away";
-  auto estado = *configurar_atajos(b.s, {{"F1", "e", "n"}}, "", "");
-  EXPECT_EQ(estado.puestos, std::vector<std::string>{"F1"});
+  auto estado = *configurar_atajos(b.s, {{"F2", "e", "n"}}, "", "");
+  EXPECT_EQ(estado.puestos, std::vector<std::string>{"F2"});
   EXPECT_FALSE(estado.conToken);
-  EXPECT_EQ(b.lineas().at(1), "no se pudieron quitar los anteriores: X server went away");
+  EXPECT_EQ(b.lineas(), (std::vector<std::string>{"configurando 1 atajos", "puesto F1 → n", "configurando 1 atajos",
+                                                  "no se pudieron quitar los anteriores: X server went away", "puesto F2 → n"}));
+}
+
+// Re-applying touches only what changed: a shortcut in both lists is never released, so none of its presses
+// can fall between a release and a new registration; the outcome is that of a fresh application.
+TEST(Registro, AlReaplicarSoloCambiaLoQueCambio) {
+  BancoDeAtajos b;
+  const std::vector<AtajoDeEfecto> primera = {{"Ctrl+F1", "e1", "Uno"}, {"Ctrl+F2", "e2", "Dos"}, {"Ctrl+F3", "e3", "Tres"},
+                                              {"Shift+KeyA", "e4", "Tecleo"}, {"Ctrl+Foo", "e5", "Raro"}};
+  const auto inicial = *configurar_atajos(b.s, primera, "tok", "https://a");
+  const auto guardada = b.almacen.cargar();
+  b.servicio.pedidas.clear();
+
+  // The same list again: nothing released, nothing asked for, the same state, file and answer.
+  const auto lineas_antes = b.lineas().size();
+  EXPECT_EQ(*configurar_atajos(b.s, primera, "", "https://a"), inicial);
+  EXPECT_TRUE(b.servicio.quitadas.empty());
+  EXPECT_TRUE(b.servicio.pedidas.empty());
+  EXPECT_EQ(estado_de_atajos(b.estado), inicial);
+  EXPECT_EQ(b.almacen.cargar(), guardada);
+  const auto lineas = b.lineas();
+  EXPECT_EQ(std::vector<std::string>(lineas.begin() + lineas_antes, lineas.end()),
+            std::vector<std::string>(lineas.begin(), lineas.begin() + lineas_antes))
+      << "logged as a fresh application";
+
+  // Kept (Ctrl+F1, also under another text; Ctrl+F2 renamed), removed (Ctrl+F3), changed key (Tres now
+  // on Ctrl+F4), added (Ctrl+F5), and a second entry for kept keys, which the service refuses as taken.
+  const std::vector<AtajoDeEfecto> segunda = {{"control+f1", "e1", "Uno"},  {"Ctrl+F2", "e2", "Dos bis"},
+                                              {"Ctrl+F4", "e3", "Tres"},    {"Ctrl+F5", "e6", "Cinco"},
+                                              {"Ctrl+F2", "e7", "Repetido"}};
+  const auto cambiada = *configurar_atajos(b.s, segunda, "", "https://a");
+  EXPECT_EQ(b.servicio.quitadas, std::vector<Combinacion>{combinacion("Ctrl+F3")});
+  EXPECT_EQ(b.servicio.pedidas, (std::vector<Combinacion>{combinacion("Ctrl+F4"), combinacion("Ctrl+F5"), combinacion("Ctrl+F2")}));
+  EXPECT_EQ(b.servicio.registradas, (std::vector<Combinacion>{combinacion("Ctrl+F1"), combinacion("Ctrl+F2"),
+                                                              combinacion("Ctrl+F4"), combinacion("Ctrl+F5")}));
+  EXPECT_EQ(cambiada, (EstadoDeAtajos{{"control+f1", "Ctrl+F2", "Ctrl+F4", "Ctrl+F5"},
+                                      {{"Ctrl+F2", "HotKey already registered: Control+F2"}},
+                                      true}));
+  EXPECT_EQ(estado_de_atajos(b.estado), cambiada);
+  EXPECT_EQ(b.estado.configuracion, (Configuracion{segunda, "tok", "https://a"}));
+
+  // Every key a list no longer names is released, and nothing else is left held.
+  b.servicio.quitadas.clear();
+  EXPECT_EQ(*configurar_atajos(b.s, {}, "", ""), (EstadoDeAtajos{{}, {}, true}));
+  EXPECT_EQ(b.servicio.quitadas, (std::vector<Combinacion>{combinacion("Ctrl+F1"), combinacion("Ctrl+F2"),
+                                                           combinacion("Ctrl+F4"), combinacion("Ctrl+F5")}));
+  EXPECT_TRUE(b.servicio.registradas.empty());
 }
 
 TEST(Registro, LaRestauracionAplicaLoGuardadoYSinArchivoNoEscribeNada) {

@@ -196,6 +196,49 @@ TEST_F(Despacho, ArreglosDeBytes) {
             fallo(invalido("nombre", "guardar_en_descargas", "command guardar_en_descargas missing required key nombre")));
 }
 
+// A list longer than any panel's is refused as the argument it is, before any entry is read.
+TEST_F(Despacho, UnaListaDeMasAtajosDeLosQueCabenEsUnArgumentoInvalido) {
+  auto lista = [](std::size_t n, std::string entrada) {
+    std::string t = "[";
+    for (std::size_t i = 0; i < n; ++i) t += (i ? "," : "") + entrada;
+    return R"({"token":"","baseUrl":"","lista":)" + t + "]}";
+  };
+  const Respuesta llena = llamar("configurar_atajos", lista(maximo_de_atajos, R"(["F1","e","n"])"));
+  ASSERT_TRUE(llena.has_value()) << llena.error();
+  EXPECT_EQ(llena->at(0).size(), maximo_de_atajos);
+  for (std::size_t n : {maximo_de_atajos + 1, std::size_t{10000}}) {
+    EXPECT_EQ(llamar("configurar_atajos", lista(n, R"(["F1","e",1])")),
+              fallo(invalido("lista", "configurar_atajos",
+                             "invalid length " + std::to_string(n) + ", expected at most 500 shortcuts")));
+  }
+}
+
+// JSON.stringify writes a string cut inside an emoji with an unpaired surrogate escape: the member that holds
+// it fails, the others are read as ever.
+TEST_F(Despacho, UnSustitutoSueltoFallaEnSuMiembro) {
+  auto suelto = [](std::string clave, std::string comando, std::string escape) {
+    return fallo(invalido(clave, comando, "unpaired surrogate `" + escape + "` in a string"));
+  };
+  const std::vector<Caso> casos = {
+      {"guardar_clave", R"({"email":"a@b.c","clave":"x\ud83d"})", suelto("clave", "guardar_clave", "\\ud83d")},
+      {"guardar_clave", R"({"clave":"\uDE00y","email":"a@b.c"})", suelto("clave", "guardar_clave", "\\uDE00")},
+      {"guardar_clave", R"({"email":"\ud83d\ud83d\ude00","clave":"x"})", suelto("email", "guardar_clave", "\\ud83d")},
+      // Index order still decides: a missing email comes before a bad clave.
+      {"guardar_clave", R"({"clave":"\ud83d"})", fallo(invalido("email", "guardar_clave", "command guardar_clave missing required key email"))},
+      {"guardar_clave", R"({"email":"😀\ud83d\ude00","clave":"\\ud83d","x\ud800":"\udfff","y":["\ud800"]})",
+       Json::parse(R"(["😀😀","\\ud83d"])")},
+      {"configurar_atajos", R"({"lista":[["F1","e","Conf\ud83c"]],"token":"","baseUrl":""})",
+       suelto("lista", "configurar_atajos", "\\ud83c")},
+      {"configurar_atajos", R"({"lista":[],"token":"","baseUrl":"https://a\udc00"})", suelto("baseUrl", "configurar_atajos", "\\udc00")},
+      {"colocar_salida", R"({"sitio":"centro\ud800"})", suelto("sitio", "colocar_salida", "\\ud800")},
+      {"guardar_en_descargas", R"({"nombre":"a\ud83d.csv","contenido":[1]})", suelto("nombre", "guardar_en_descargas", "\\ud83d")},
+      {"guardar_en_descargas", R"({"x":"\ud83d","nombre":"a.csv","contenido":[1]})", Json::parse(R"(["a.csv",[1]])")},
+      // A repeated member's dropped string leaves no mark for the one read after it.
+      {"guardar_clave", R"({"email":"\ud800","email":"a","clave":"b"})", Json::parse(R"(["a","b"])")},
+  };
+  for (const auto& c : casos) EXPECT_EQ(llamar(c.comando, c.argumentos), c.esperada) << c.comando << " " << c.argumentos;
+}
+
 TEST_F(Despacho, ArgumentosAnidadosDemasiadoHondoSonUnFalloClaro) {
   const std::string hondo = std::string(100000, '[') + std::string(100000, ']');
   const Respuesta esperada = fallo("invalid args for command `configurar_atajos`: JSON nested deeper than 512 levels");

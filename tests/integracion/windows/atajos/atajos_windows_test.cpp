@@ -140,13 +140,48 @@ void pulsar(std::initializer_list<WORD> teclas) {
 
 TEST_F(AtajosWindowsTest, LaPulsacionLlegaAlHiloDeUi) {
   const Combinacion c{Modificador::control | Modificador::shift, "KeyK"};
+  const Combinacion despues{Modificador::control | Modificador::shift, "KeyL"};
   ASSERT_TRUE(atajos.registrar(c));
+  ASSERT_TRUE(atajos.registrar(despues));
+  // Presses arrive in order: once the last one is here, an unregistered one before it would be too.
   pulsar({VK_CONTROL, VK_SHIFT, 'J'});
   pulsar({VK_CONTROL, VK_SHIFT, 'K'});
+  pulsar({VK_CONTROL, VK_SHIFT, 'L'});
+  for (const auto hasta = std::chrono::steady_clock::now() + 30s;
+       (pulsadas.empty() || pulsadas.back() != despues) && std::chrono::steady_clock::now() < hasta;) {
+    ui.atender(1s);
+  }
+  EXPECT_EQ(pulsadas, (std::vector<Combinacion>{c, despues}));
+}
+
+// A list re-applied releases only the shortcuts it dropped: the others stay registered, and the ids of
+// released ones are given again, so lists that come and go never run out of them.
+TEST_F(AtajosWindowsTest, QuitarUnaDejaLasDemasYSusIdsVuelvenAServir) {
+  const Combinacion quitada{Modificador::control | Modificador::shift, "KeyU"};
+  const Combinacion queda{Modificador::control | Modificador::shift, "KeyI"};
+  ASSERT_TRUE(atajos.registrar(quitada));
+  ASSERT_TRUE(atajos.registrar(queda));
+  ASSERT_TRUE(atajos.quitar(quitada));
+  EXPECT_TRUE(atajos.quitar({Modificador::control, "F11"})) << "not held: no failure";
+
+  UiDePrueba otra_ui;
+  AtajosWindows otro(otra_ui);
+  EXPECT_FALSE(otro.registrar(queda));
+  ASSERT_TRUE(otro.registrar(quitada)) << "released for anybody";
+  ASSERT_TRUE(otro.quitar(quitada));
+
+  // More registrations than there are ids, each released before the next.
+  const Combinacion va_y_viene{Modificador::control | Modificador::alt, "F9"};
+  for (int i = 0; i <= 0xBFFF; ++i) {
+    ASSERT_TRUE(atajos.registrar(va_y_viene)) << "registration " << i;
+    ASSERT_TRUE(atajos.quitar(va_y_viene));
+  }
+
+  // The released keys no longer reach us; the kept ones do (their press is the barrier).
+  pulsar({VK_CONTROL, VK_SHIFT, 'U'});
+  pulsar({VK_CONTROL, VK_SHIFT, 'I'});
   ASSERT_TRUE(ui.atender(3s));
-  ui.atender(300ms);
-  ASSERT_EQ(pulsadas.size(), 1u);
-  EXPECT_EQ(pulsadas[0], c);
+  EXPECT_EQ(pulsadas, std::vector<Combinacion>{queda});
 }
 
 }  // namespace

@@ -57,6 +57,16 @@ TEST_F(DescargadorWindowsTest, RechazosConSuMotivo) {
   EXPECT_EQ(entera->cuerpo.size(), 5000u);
 }
 
+TEST_F(DescargadorWindowsTest, UnaDireccionOCabeceraConControlesNoSeDescarga) {
+  const std::pair<std::string, std::string> casos[] = {{s.en("/eco") + std::string("\0/otro", 6), "*/*"},
+                                                       {s.en("/eco"), std::string("*/*\0", 4)}};
+  for (const auto& [direccion, aceptar] : casos) {
+    const auto d = descargador.obtener({direccion, {{"Accept", aceptar}}, 5s, 0}, avisos);
+    EXPECT_FALSE(d) << direccion << ": " << d->cuerpo;
+  }
+  EXPECT_TRUE(empiezos.empty());
+}
+
 TEST_F(DescargadorWindowsTest, CanceladoNoDescargaMas) {
   descargador.cancelar();
   const auto d = descargador.obtener({s.en("/eco"), {}, 5s, 0}, avisos);

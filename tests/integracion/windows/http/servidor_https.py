@@ -20,6 +20,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 conexiones_http = 0
+anotadas = 0  # requests to /anota answered in full
 puertos = {}
 
 
@@ -38,6 +39,7 @@ class Manejador(BaseHTTPRequestHandler):
         self.wfile.write(cuerpo)
 
     def atender(self):
+        global anotadas
         largo = int(self.headers.get("Content-Length") or 0)
         cuerpo = self.rfile.read(largo) if largo else b""
         partes = self.path.split("/")
@@ -52,6 +54,11 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(302, cabeceras=[("Location", f"http://127.0.0.1:{puertos['http']}/eco")])
         elif self.path == "/a-localhost":
             self.responder(307, cabeceras=[("Location", f"https://localhost:{puertos['https']}/eco")])
+        elif self.path == "/anota":
+            self.responder(200, b"anotada")
+            anotadas += 1
+        elif self.path == "/anotadas":
+            self.responder(200, str(anotadas).encode())
         elif self.path == "/conexiones-http":
             self.responder(200, str(conexiones_http).encode())
         elif self.path == "/calla":

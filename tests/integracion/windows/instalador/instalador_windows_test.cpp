@@ -137,6 +137,20 @@ bool hay_entrada_de_desinstalacion() {
 
 fs::path carpeta_instalada() { return carpeta_conocida(FOLDERID_LocalAppData) / L"Programs" / L"Brevantix"; }
 
+// Whether a process whose image name starts with `prefijo` is running.
+bool corre_un_proceso(std::wstring_view prefijo) {
+  HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (foto == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W proceso{};
+  proceso.dwSize = sizeof proceso;
+  bool hallado = false;
+  for (bool hay = Process32FirstW(foto, &proceso); hay && !hallado; hay = Process32NextW(foto, &proceso)) {
+    hallado = std::wstring_view(proceso.szExeFile).starts_with(prefijo);
+  }
+  CloseHandle(foto);
+  return hallado;
+}
+
 // A setup left waiting on a question, or a stand-in left running, would keep the test's output open: a
 // failed test ends them.
 void terminar_restos() {
@@ -304,9 +318,11 @@ TEST_F(Instalador, LaActualizacionEsperaAQueElProgramaInstaladoTermineYLoReempla
                            linea_de(de_la_compilacion(BREVANTIX_INSTALADOR_DE_PRUEBA), argumentos_originales));
   ASSERT_TRUE(programa);
   EXPECT_EQ(programa->esperar(10s), 0u);
-  std::this_thread::sleep_for(1500ms);
+  // The setup runs while the installed program still holds its image; let it go then: the setup waits ten
+  // seconds at most, and a busy machine needs the rest of them to end the old program.
+  EXPECT_TRUE(esperar_hasta([] { return corre_un_proceso(L"brevantix-setup-"); }, 30s)) << "the setup did not start";
   std::ofstream(suelta).close();
-  ASSERT_EQ(en_marcha->esperar(10s), 0u);
+  ASSERT_EQ(en_marcha->esperar(30s), 0u);
 
   const bool reemplazado = esperar_hasta(
       [&] {
@@ -315,6 +331,8 @@ TEST_F(Instalador, LaActualizacionEsperaAQueElProgramaInstaladoTermineYLoReempla
       },
       60s);
   EXPECT_TRUE(reemplazado) << "the new version was not started";
+  // Nothing of this update is left running for the next test (or the next run of this one) to meet.
+  EXPECT_TRUE(esperar_hasta([] { return !corre_un_proceso(L"brevantix-setup-") && !corre_un_proceso(L"brevantix.exe"); }, 60s));
 }
 
 // Each refusal is install's failure text, nothing is left in the temporary folder, and the program goes on

@@ -92,8 +92,18 @@ TEST(cola_de_ui, AlCerrarseElTrabajoPendienteYElPosteriorSeDesechanSinCorrer) {
   (*cola)->cerrar();
   (*cola)->publicar([testigo, &corridos] { ++corridos; });
   EXPECT_EQ(testigo.use_count(), 1) << "queued work must be destroyed, not kept";
-  // The wake-up posted before the close finds nothing.
-  bombear_hasta([] { return false; }, std::chrono::milliseconds(200));
+  // The wake-up posted before the close finds nothing: a message posted after it comes out after it.
+  constexpr UINT marca = WM_APP + 77;
+  ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), marca, 0, 0));
+  bool marca_vista = false;
+  ASSERT_TRUE(bombear_hasta([&] {
+    MSG m;
+    while (!marca_vista && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.hwnd == nullptr && m.message == marca) marca_vista = true;
+      DispatchMessageW(&m);
+    }
+    return marca_vista;
+  }));
   EXPECT_EQ(corridos, 0);
 
   // A worker waiting for the UI thread is told at once instead of waiting forever.
