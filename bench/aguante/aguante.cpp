@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   std::ofstream csv(salida / "muestras.csv");
   csv << "t_s,rss_programa_kib,pss_programa_kib,rss_web_kib,pss_web_kib,procesos_web,rss_red_kib,pss_red_kib,pss_otros_kib,"
          "pss_total_kib,descriptores,hilos,sesiones,llamada_ms,pulsacion_ms,enviadas,respondidas,fallidas,faltan,tardias,"
-         "emitidas_eco,eventos_eco,pulsadas,llegadas,estancado\n";
+         "emitidas_eco,eventos_eco,pulsadas,llegadas,estancado,rss_llavero_kib,cpu_llavero_s\n";
   auto muestrear = [&] {
     {
       std::lock_guard l(m_sonda);
@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
         << f.m.pss_total_kib << ',' << f.m.descriptores << ',' << f.m.hilos << ',' << f.m.sesiones << ',' << f.llamada_ms << ','
         << f.pulsacion_ms << ',' << num(c, "enviadas") << ',' << num(c, "respondidas") << ',' << num(c, "fallidas") << ','
         << num(c, "faltan") << ',' << num(c, "tardias") << ',' << num(c, "emitidas_eco") << ',' << num(c, "eventos_eco") << ','
-        << f.pulsadas << ',' << f.llegadas << ',' << f.estancado << std::endl;
+        << f.pulsadas << ',' << f.llegadas << ',' << f.estancado << ',' << f.m.rss_llavero_kib << ',' << f.m.cpu_llavero_s
+        << std::endl;
     filas.push_back(std::move(f));
     // Saved reports pile up at a few a second; the program's name choice must not slow down for them.
     std::error_code ec;
@@ -348,6 +349,8 @@ int main(int argc, char** argv) {
       {"file descriptors", serie([](const Fila& f) { return double(f.m.descriptores); })},
       {"threads", serie([](const Fila& f) { return double(f.m.hilos); })},
       {"Secret Service sessions", serie([](const Fila& f) { return double(f.m.sesiones); })},
+      {"keyring daemon RSS (MiB)", serie([](const Fila& f) { return f.m.rss_llavero_kib < 0 ? -1.0 : f.m.rss_llavero_kib / 1024.0; })},
+      {"keyring daemon CPU time (s)", serie([](const Fila& f) { return f.m.cpu_llavero_s; })},
       {"call latency (ms)", serie([](const Fila& f) { return f.llamada_ms; })},
       {"press latency (ms)", serie([](const Fila& f) { return f.pulsacion_ms; })},
   };

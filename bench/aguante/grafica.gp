@@ -13,7 +13,8 @@ plot csv using ($1/60):($3/1024) with lines title "program PSS", \
      csv using ($1/60):($2/1024) with lines title "program RSS", \
      csv using ($1/60):($5/1024) with lines title "web processes PSS", \
      csv using ($1/60):($8/1024) with lines title "network process PSS", \
-     csv using ($1/60):($10/1024) with lines lw 2 title "tree PSS"
+     csv using ($1/60):($10/1024) with lines lw 2 title "tree PSS", \
+     csv using ($1/60):($26 > 0 ? $26/1024 : 1/0) with lines dt 2 title "keyring daemon RSS"
 set ylabel "count"
 set title "Descriptors, threads, Secret Service sessions"
 plot csv using ($1/60):11 with linespoints pt 7 ps 0.4 title "descriptors", \

@@ -1,11 +1,13 @@
 #include "muestreo.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -61,6 +63,42 @@ int entradas(const std::string& carpeta) {
   return n;
 }
 
+// The output of a command, or nothing when it failed.
+std::optional<std::string> salida_de(const char* orden) {
+  FILE* f = popen(orden, "r");
+  if (!f) return std::nullopt;
+  std::string texto;
+  char bloque[4096];
+  while (const std::size_t n = std::fread(bloque, 1, sizeof bloque, f)) texto.append(bloque, n);
+  if (pclose(f) != 0) return std::nullopt;
+  return texto;
+}
+
+// The process that owns the Secret Service's name on the session bus, or 0.
+pid_t dueno_del_llavero() {
+  const auto texto = salida_de(
+      "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+      "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null");
+  if (!texto) return 0;
+  const auto i = texto->find("uint32 ");
+  return i == std::string::npos ? 0 : static_cast<pid_t>(std::atol(texto->c_str() + i + 7));
+}
+
+void medir_llavero(Muestra& m) {
+  const pid_t pid = dueno_del_llavero();
+  if (pid <= 0) return;
+  const std::string stat = leer("/proc/" + std::to_string(pid) + "/stat");
+  const auto cierre = stat.rfind(')');
+  unsigned long usuario = 0, sistema = 0;
+  // After the command name: state, then fields 4 to 13, then utime and stime.
+  if (cierre == std::string::npos ||
+      std::sscanf(stat.c_str() + cierre + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &usuario, &sistema) != 2) {
+    return;
+  }
+  m.cpu_llavero_s = double(usuario + sistema) / double(sysconf(_SC_CLK_TCK));
+  m.rss_llavero_kib = campo(leer("/proc/" + std::to_string(pid) + "/status"), "VmRSS");
+}
+
 }  // namespace
 
 Muestra muestrear(pid_t programa) {
@@ -83,20 +121,16 @@ Muestra muestrear(pid_t programa) {
   m.descriptores = entradas("/proc/" + std::to_string(programa) + "/fd");
   m.hilos = static_cast<int>(campo(leer("/proc/" + std::to_string(programa) + "/status"), "Threads"));
   m.sesiones = sesiones_del_llavero();
+  medir_llavero(m);
   return m;
 }
 
 int sesiones_del_llavero() {
-  FILE* f = popen("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets/session "
-                  "org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null",
-                  "r");
-  if (!f) return -1;
-  std::string texto;
-  char bloque[4096];
-  while (const std::size_t n = std::fread(bloque, 1, sizeof bloque, f)) texto.append(bloque, n);
-  if (pclose(f) != 0) return -1;
+  const auto texto = salida_de("dbus-send --session --print-reply --dest=org.freedesktop.secrets "
+                               "/org/freedesktop/secrets/session org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null");
+  if (!texto) return -1;
   int n = 0;
-  for (std::size_t i = 0; (i = texto.find("<node name=", i)) != std::string::npos; ++i) ++n;
+  for (std::size_t i = 0; (i = texto->find("<node name=", i)) != std::string::npos; ++i) ++n;
   return n;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What one sample reads from /proc and the test bus: memory of the program and of each kind of child
 // (WebKit's web and network processes), its descriptors and threads, and the Secret Service sessions open
-// on the keyring daemon.
+// on the keyring daemon, and that daemon's own memory and processor time (its work grows with what the
+// program asks of it, and the program's keyring commands wait for it on the UI thread).
 
 #include <sys/types.h>
 
@@ -19,6 +20,8 @@ struct Muestra {
   long pss_total_kib = 0;             // the whole process tree
   int descriptores = -1, hilos = -1;  // the program's
   int sesiones = -1;                  // -1: the keyring daemon could not be asked
+  long rss_llavero_kib = -1;          // the process owning org.freedesktop.secrets; -1: not found
+  double cpu_llavero_s = -1;          // its user + system time since it started
 };
 
 Muestra muestrear(pid_t programa);
