@@ -5,10 +5,17 @@
 //   sonda_del_llavero <servicio> acceso olvidar_clave
 // The command as the panel calls it, on <servicio> instead of the program's own: "hecho", or "fallo orden"
 // and the command's error text.
+//   sonda_del_llavero <servicio> <cuenta> varias <paso>...
+// Several steps on one store, as the program makes them over its life; a step is fijar=<secreto>, leer,
+// borrar, olvidar_clave, or esperar=<archivo> (until the file exists, so that a test can change the
+// keyring between two steps). One line per step: "hecho[ <secreto>]" or "fallo <kind> <description>".
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "llavero/comandos_de_clave.hpp"
 #include "plataforma/linux/llavero_secret.hpp"
@@ -46,9 +53,51 @@ class LlaveroConOtroServicio final : public brevantix::Llavero {
   std::string servicio_;
 };
 
+std::string linea(const brevantix::FalloDelLlavero& f) {
+  return "fallo " + std::string(nombre(f.tipo)) + " " + f.descripcion;
+}
+
+std::string paso(brevantix::Llavero& llavero, const std::string& servicio, const std::string& cuenta,
+                 std::string_view orden) {
+  if (orden.starts_with("esperar=")) {
+    const std::filesystem::path archivo(orden.substr(8));
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(archivo)) {
+      if (std::chrono::steady_clock::now() > fin) return "fallo esperar";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "hecho";
+  }
+  if (orden == "olvidar_clave") {
+    LlaveroConOtroServicio otro(llavero, servicio);
+    auto r = brevantix::olvidar_clave(otro);
+    return r ? "hecho" : "fallo orden " + r.error();
+  }
+  auto entrada = llavero.abrir(servicio, cuenta);
+  if (!entrada) return linea(entrada.error());
+  if (orden.starts_with("fijar=")) {
+    auto r = (*entrada)->fijar(orden.substr(6));
+    return r ? "hecho" : linea(r.error());
+  }
+  if (orden == "leer") {
+    auto r = (*entrada)->leer();
+    return r ? "hecho " + *r : linea(r.error());
+  }
+  if (orden == "borrar") {
+    auto r = (*entrada)->borrar();
+    return r ? "hecho" : linea(r.error());
+  }
+  return "fallo paso desconocido";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string_view(argv[3]) == "varias") {
+    brevantix::LlaveroSecret llavero;
+    for (int i = 4; i < argc; ++i) std::cout << paso(llavero, argv[1], argv[2], argv[i]) << std::endl;
+    return 0;
+  }
   if (argc != 4) {
     std::cerr << "uso: sonda_del_llavero <servicio> <cuenta> fijar|leer|borrar|olvidar_clave\n";
     return 2;

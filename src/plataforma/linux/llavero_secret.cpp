@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -157,22 +158,20 @@ FalloDelLlavero fallo_sin_respuesta() {
                            std::to_string(limite_de_espera.count()) + " seconds");
 }
 
-// One operation's calls, each started with the asynchronous API on a main context of the operation's own
-// and waited for until a common deadline; past it, the call is cancelled. Nothing else runs meanwhile on
-// the calling thread, as with the synchronous API.
+// Failures that may come from a connection gone stale rather than from the store: the daemon restarted
+// (our session is unknown to the new one), or the bus connection broke.
+bool puede_ser_la_conexion(const GError* e) {
+  if (e->domain == G_DBUS_ERROR) return true;
+  return e->domain == G_IO_ERROR && e->code != G_IO_ERROR_CANCELLED;
+}
+
+// One operation's calls, each started with the asynchronous API on the connection's main context and
+// waited for until a common deadline; past it, the call is cancelled. Nothing else runs meanwhile on the
+// calling thread, as with the synchronous API.
 class Llamadas {
  public:
-  Llamadas() : contexto_(g_main_context_new()), fin_(std::chrono::steady_clock::now() + limite_de_espera) {
-    g_main_context_push_thread_default(contexto_);
-  }
-  ~Llamadas() {
-    // What the calls left ready to run (completions of their own inner steps) runs now: a context
-    // dropped with them would drop their data unfreed.
-    while (g_main_context_iteration(contexto_, FALSE)) {
-    }
-    g_main_context_pop_thread_default(contexto_);
-    g_main_context_unref(contexto_);
-  }
+  explicit Llamadas(GMainContext* contexto)
+      : contexto_(contexto), fin_(std::chrono::steady_clock::now() + limite_de_espera) {}
   Llamadas(const Llamadas&) = delete;
   Llamadas& operator=(const Llamadas&) = delete;
 
@@ -190,10 +189,29 @@ class Llamadas {
       // A cancelled call still ends through its callback, soon; it is waited for a moment so that nothing
       // is left running, and otherwise abandoned.
       (void)esperar(*propio, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+      sin_respuesta_ = true;
       return std::nullopt;
     }
     return terminar(propio->resultado);
   }
+
+  // One call whose `terminar(resultado, &error)` gives the value; an error set there is the failure.
+  template <class Empezar, class Terminar>
+  auto pedir(Empezar empezar, Terminar terminar)
+      -> ResultadoDelLlavero<std::invoke_result_t<Terminar, GAsyncResult*, GError**>> {
+    GError* e = nullptr;
+    auto valor = llamar(empezar, [&](GAsyncResult* r) { return terminar(r, &e); });
+    if (!valor) return std::unexpected(fallo_sin_respuesta());
+    if (e) {
+      conexion_dudosa_ = conexion_dudosa_ || puede_ser_la_conexion(e);
+      return std::unexpected(traducir(e));
+    }
+    return std::move(*valor);
+  }
+
+  // Whether a failure of this operation may have come from the connection: worth one more try on a fresh one.
+  bool conexion_dudosa() const { return conexion_dudosa_; }
+  bool sin_respuesta() const { return sin_respuesta_; }
 
  private:
   struct Pendiente {
@@ -229,6 +247,8 @@ class Llamadas {
 
   GMainContext* contexto_;
   std::chrono::steady_clock::time_point fin_;
+  bool conexion_dudosa_ = false;
+  bool sin_respuesta_ = false;
 };
 
 FalloDelLlavero fallo_bloqueado() {
@@ -243,156 +263,81 @@ FalloDelLlavero fallo_quizas_bloqueado() {
       "need a password prompt");
 }
 
-// A proxy of the Secret Service for one operation. The daemon keeps every session a client opens until
-// the client's bus connection goes, and the process's shared connection lives as long as the program:
-// libsecret forgets a proxy's session when the proxy goes without closing it, so it is closed here.
-class ServicioDeUnaOperacion {
+}  // namespace
+
+// The program's one proxy of the Secret Service and its one session, kept for the program's life: the
+// daemon keeps a few KiB for every session a client ever opened, closed or not, and opening one per
+// operation made it slower with every read of a long stream. The proxy lives on a main context of its
+// own, iterated only while an operation waits, so what the bus sends meanwhile (a new owner of the name,
+// changed properties) waits there for the next operation; nothing of it runs on the caller's loop.
+class ConexionSecret {
  public:
-  ServicioDeUnaOperacion(Llamadas& llamadas, SecretService* servicio) : llamadas_(llamadas), servicio_(servicio) {}
-  ServicioDeUnaOperacion(ServicioDeUnaOperacion&& otro) noexcept
-      : llamadas_(otro.llamadas_), servicio_(std::exchange(otro.servicio_, nullptr)) {}
-  ServicioDeUnaOperacion(const ServicioDeUnaOperacion&) = delete;
-  ServicioDeUnaOperacion& operator=(const ServicioDeUnaOperacion&) = delete;
-  ServicioDeUnaOperacion& operator=(ServicioDeUnaOperacion&&) = delete;
-  ~ServicioDeUnaOperacion() {
-    if (!servicio_) return;
-    cerrar_sesion();
-    g_object_unref(servicio_);
-  }
-
-  SecretService* get() const { return servicio_; }
-
- private:
-  void cerrar_sesion() {
-    const gchar* sesion = secret_service_get_session_dbus_path(servicio_);
-    if (!sesion) return;
-    auto* proxy = G_DBUS_PROXY(servicio_);
-    // Waited for within the operation's time, so that the session is gone when the operation returns;
-    // a call past the deadline is still sent. A failure leaves nothing to do: the daemon that gave the
-    // session may be gone, and its sessions with it.
-    (void)llamadas_.llamar(
-        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
-          g_dbus_connection_call(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), sesion,
-                                 "org.freedesktop.Secret.Session", "Close", nullptr, G_VARIANT_TYPE("()"),
-                                 G_DBUS_CALL_FLAGS_NONE, -1, c, f, d);
-        },
-        [&](GAsyncResult* r) {
-          GVariant* v = g_dbus_connection_call_finish(g_dbus_proxy_get_connection(proxy), r, nullptr);
-          if (v) g_variant_unref(v);
-          return v != nullptr;
-        });
-  }
-
-  Llamadas& llamadas_;
-  SecretService* servicio_;
-};
-
-class EntradaSecret final : public EntradaDelLlavero {
- public:
-  EntradaSecret(std::string servicio, std::string cuenta) : servicio_(std::move(servicio)), cuenta_(std::move(cuenta)) {}
-
-  ResultadoDelLlavero<std::string> leer() override {
-    Llamadas llamadas;
-    auto servicio = conectar(llamadas);
-    if (!servicio) return std::unexpected(servicio.error());
-    // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked. Unlocked items come first.
-    auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_NONE);
-    if (!items) return std::unexpected(items.error());
-    auto* item = SECRET_ITEM((*items)->data);
-    if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
-    GError* e = nullptr;
-    auto cargado = llamadas.llamar(
-        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_load_secret(item, c, f, d); },
-        [&](GAsyncResult* r) { return secret_item_load_secret_finish(item, r, &e); });
-    if (!cargado) return std::unexpected(fallo_sin_respuesta());
-    if (!*cargado) return std::unexpected(traducir(e));
-    Valor valor(secret_item_get_secret(item));
-    if (!valor) return std::unexpected(fallo_datos_inservibles());
-    gsize largo = 0;
-    const gchar* datos = secret_value_get(valor.get(), &largo);
-    if (!g_utf8_validate_len(datos, largo, nullptr)) return std::unexpected(fallo_datos_inservibles());
-    return std::string(datos, largo);
-  }
-
-  ResultadoDelLlavero<void> borrar() override {
-    Llamadas llamadas;
-    auto servicio = conectar(llamadas);
-    if (!servicio) return std::unexpected(servicio.error());
-    auto items = buscar(llamadas, servicio->get(), SECRET_SEARCH_ALL);
-    if (!items) return std::unexpected(items.error());
-    // Every copy or none: a copy left in a locked keyring would come back once it is unlocked.
-    for (GList* l = items->get(); l; l = l->next) {
-      if (secret_item_get_locked(SECRET_ITEM(l->data))) return std::unexpected(fallo_bloqueado());
+  ConexionSecret() : contexto_(g_main_context_new()) {}
+  ~ConexionSecret() {
+    std::lock_guard lock(mutex_);
+    EnElContexto en(contexto_);
+    if (servicio_) {
+      Llamadas llamadas(contexto_);
+      soltar(llamadas);
     }
-    for (GList* l = items->get(); l; l = l->next) {
-      auto* item = SECRET_ITEM(l->data);
-      GError* e = nullptr;
-      auto borrado = llamadas.llamar(
-          [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_delete(item, c, f, d); },
-          [&](GAsyncResult* r) { return secret_item_delete_finish(item, r, &e); });
-      if (!borrado) return std::unexpected(fallo_sin_respuesta());
-      if (!*borrado) return std::unexpected(traducir(e));
+    vaciar();
+    g_main_context_unref(contexto_);
+  }
+  ConexionSecret(const ConexionSecret&) = delete;
+  ConexionSecret& operator=(const ConexionSecret&) = delete;
+
+  // Runs one operation, `op(llamadas, servicio)`, on the kept connection, opening it first when there is
+  // none or its daemon changed. A failure that may be the connection's, on a connection kept from
+  // before, is tried once more on a fresh one: after the daemon restarts, the first read still reads.
+  template <class Operacion>
+  auto con_servicio(Operacion op) -> std::invoke_result_t<Operacion, Llamadas&, SecretService*> {
+    std::lock_guard lock(mutex_);
+    EnElContexto en(contexto_);
+    vaciar();
+    for (int intento = 0;; ++intento) {
+      Llamadas llamadas(contexto_);
+      const bool nueva = !servicio_ || !mismo_dueno();
+      if (nueva) {
+        if (servicio_) soltar(llamadas);
+        if (auto abierta = abrir(llamadas); !abierta) return std::unexpected(abierta.error());
+      }
+      auto resultado = op(llamadas, servicio_);
+      if (resultado || !(llamadas.conexion_dudosa() || llamadas.sin_respuesta())) return resultado;
+      // Not kept: the next operation starts on a fresh connection.
+      soltar(llamadas);
+      if (nueva || intento > 0 || llamadas.sin_respuesta()) return resultado;
     }
-    return {};
   }
 
  private:
-  ResultadoDelLlavero<void> escribir(std::string_view secreto) override {
-    Llamadas llamadas;
-    auto servicio = conectar(llamadas);
-    if (!servicio) return std::unexpected(servicio.error());
-    // Copied into libsecret's locked memory, wiped when released.
-    Valor valor(secret_value_new(secreto.data(), static_cast<gssize>(secreto.size()), "text/plain"));
-    const std::string etiqueta = "Brevantix: " + cuenta_;
-    const Tabla tabla = atributos();
-    GError* e = nullptr;
-    // Stored with "replace": an item of the collection with the same attributes is overwritten, so there
-    // is one item per entry.
-    auto guardado = llamadas.llamar(
-        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
-          secret_service_store(servicio->get(), &esquema, tabla.get(), SECRET_COLLECTION_DEFAULT, etiqueta.c_str(),
-                               valor.get(), c, f, d);
-        },
-        [&](GAsyncResult* r) { return secret_service_store_finish(servicio->get(), r, &e); });
-    if (!guardado) return std::unexpected(fallo_sin_respuesta());
-    if (!*guardado) return std::unexpected(traducir(e));
-    return {};
-  }
+  // The context is the thread-default one of whichever thread runs an operation, for that operation:
+  // the proxy was made in it, and its calls' callbacks come to it.
+  class EnElContexto {
+   public:
+    explicit EnElContexto(GMainContext* c) : contexto_(c) { g_main_context_push_thread_default(c); }
+    ~EnElContexto() { g_main_context_pop_thread_default(contexto_); }
+    EnElContexto(const EnElContexto&) = delete;
+    EnElContexto& operator=(const EnElContexto&) = delete;
 
-  // The entry's items, at least one. None found is no entry only when every keyring could be searched.
-  ResultadoDelLlavero<ListaDeObjetos> buscar(Llamadas& llamadas, SecretService* servicio, SecretSearchFlags como) {
-    const Tabla tabla = atributos();
-    GError* e = nullptr;
-    auto items = llamadas.llamar(
-        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
-          secret_service_search(servicio, &esquema, tabla.get(), como, c, f, d);
-        },
-        [&](GAsyncResult* r) { return ListaDeObjetos(secret_service_search_finish(servicio, r, &e)); });
-    if (!items) return std::unexpected(fallo_sin_respuesta());
-    if (e) return std::unexpected(traducir(e));
-    if (*items) return std::move(*items);
-    auto bloqueada = alguna_coleccion_bloqueada(llamadas, servicio);
-    if (!bloqueada) return std::unexpected(bloqueada.error());
-    return std::unexpected(*bloqueada ? fallo_quizas_bloqueado() : fallo_sin_entrada());
-  }
+   private:
+    GMainContext* contexto_;
+  };
 
-  static ResultadoDelLlavero<bool> alguna_coleccion_bloqueada(Llamadas& llamadas, SecretService* servicio) {
-    GError* e = nullptr;
-    auto cargadas = llamadas.llamar(
-        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_service_load_collections(servicio, c, f, d); },
-        [&](GAsyncResult* r) { return secret_service_load_collections_finish(servicio, r, &e); });
-    if (!cargadas) return std::unexpected(fallo_sin_respuesta());
-    if (!*cargadas) return std::unexpected(traducir(e));
-    const ListaDeObjetos colecciones(secret_service_get_collections(servicio));
-    for (GList* l = colecciones.get(); l; l = l->next) {
-      if (secret_collection_get_locked(SECRET_COLLECTION(l->data))) return true;
+  // Runs what the bus left waiting: signals since the last operation, completions of inner steps.
+  void vaciar() {
+    while (g_main_context_iteration(contexto_, FALSE)) {
     }
-    return false;
   }
 
-  // A fresh proxy for each operation: nothing is kept between calls, and a keyring started or unlocked
-  // meanwhile is found.
-  static ResultadoDelLlavero<ServicioDeUnaOperacion> conectar(Llamadas& llamadas) {
+  // The daemon we opened the session with still owns the name: a new one would not know our session.
+  bool mismo_dueno() const {
+    gchar* dueno = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(servicio_));
+    const bool igual = dueno && dueno_ == dueno;
+    g_free(dueno);
+    return igual;
+  }
+
+  ResultadoDelLlavero<void> abrir(Llamadas& llamadas) {
     GError* e = nullptr;
     auto abierto = llamadas.llamar(
         [](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
@@ -400,13 +345,139 @@ class EntradaSecret final : public EntradaDelLlavero {
         },
         [&](GAsyncResult* r) { return secret_service_open_finish(r, &e); });
     if (!abierto) return std::unexpected(fallo_sin_respuesta());
-    SecretService* servicio = *abierto;
-    if (!servicio) {
+    if (!*abierto) {
       Error error(e);
       g_dbus_error_strip_remote_error(error.get());
       return std::unexpected(fallo_sin_acceso(error->message ? error->message : "no session bus"));
     }
-    return ServicioDeUnaOperacion(llamadas, servicio);
+    servicio_ = *abierto;
+    gchar* dueno = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(servicio_));
+    dueno_ = dueno ? dueno : "";
+    g_free(dueno);
+    return {};
+  }
+
+  // Closes the session and drops the proxy. libsecret forgets a proxy's session when the proxy goes
+  // without closing it, and the daemon would keep it as long as the process's bus connection lives.
+  void soltar(Llamadas& llamadas) {
+    if (const gchar* sesion = secret_service_get_session_dbus_path(servicio_)) {
+      auto* proxy = G_DBUS_PROXY(servicio_);
+      // A failure leaves nothing to do: the daemon that gave the session may be gone, and its sessions
+      // with it. A call past the deadline is still sent.
+      (void)llamadas.llamar(
+          [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+            g_dbus_connection_call(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), sesion,
+                                   "org.freedesktop.Secret.Session", "Close", nullptr, G_VARIANT_TYPE("()"),
+                                   G_DBUS_CALL_FLAGS_NONE, -1, c, f, d);
+          },
+          [&](GAsyncResult* r) {
+            GVariant* v = g_dbus_connection_call_finish(g_dbus_proxy_get_connection(proxy), r, nullptr);
+            if (v) g_variant_unref(v);
+            return v != nullptr;
+          });
+    }
+    g_object_unref(servicio_);
+    servicio_ = nullptr;
+    vaciar();
+  }
+
+  std::mutex mutex_;
+  GMainContext* contexto_;
+  SecretService* servicio_ = nullptr;
+  std::string dueno_;
+};
+
+namespace {
+
+class EntradaSecret final : public EntradaDelLlavero {
+ public:
+  EntradaSecret(std::shared_ptr<ConexionSecret> conexion, std::string servicio, std::string cuenta)
+      : conexion_(std::move(conexion)), servicio_(std::move(servicio)), cuenta_(std::move(cuenta)) {}
+
+  ResultadoDelLlavero<std::string> leer() override {
+    return conexion_->con_servicio([&](Llamadas& llamadas, SecretService* servicio) -> ResultadoDelLlavero<std::string> {
+      // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked. Unlocked items come first.
+      auto items = buscar(llamadas, servicio, SECRET_SEARCH_NONE);
+      if (!items) return std::unexpected(items.error());
+      auto* item = SECRET_ITEM((*items)->data);
+      if (secret_item_get_locked(item)) return std::unexpected(fallo_bloqueado());
+      auto cargado = llamadas.pedir(
+          [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_load_secret(item, c, f, d); },
+          [&](GAsyncResult* r, GError** e) { return secret_item_load_secret_finish(item, r, e); });
+      if (!cargado) return std::unexpected(cargado.error());
+      Valor valor(secret_item_get_secret(item));
+      if (!valor) return std::unexpected(fallo_datos_inservibles());
+      gsize largo = 0;
+      const gchar* datos = secret_value_get(valor.get(), &largo);
+      if (!g_utf8_validate_len(datos, largo, nullptr)) return std::unexpected(fallo_datos_inservibles());
+      return std::string(datos, largo);
+    });
+  }
+
+  ResultadoDelLlavero<void> borrar() override {
+    return conexion_->con_servicio([&](Llamadas& llamadas, SecretService* servicio) -> ResultadoDelLlavero<void> {
+      auto items = buscar(llamadas, servicio, SECRET_SEARCH_ALL);
+      if (!items) return std::unexpected(items.error());
+      // Every copy or none: a copy left in a locked keyring would come back once it is unlocked.
+      for (GList* l = items->get(); l; l = l->next) {
+        if (secret_item_get_locked(SECRET_ITEM(l->data))) return std::unexpected(fallo_bloqueado());
+      }
+      for (GList* l = items->get(); l; l = l->next) {
+        auto* item = SECRET_ITEM(l->data);
+        auto borrado = llamadas.pedir(
+            [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_item_delete(item, c, f, d); },
+            [&](GAsyncResult* r, GError** e) { return secret_item_delete_finish(item, r, e); });
+        if (!borrado) return std::unexpected(borrado.error());
+      }
+      return {};
+    });
+  }
+
+ private:
+  ResultadoDelLlavero<void> escribir(std::string_view secreto) override {
+    // Copied into libsecret's locked memory, wiped when released.
+    Valor valor(secret_value_new(secreto.data(), static_cast<gssize>(secreto.size()), "text/plain"));
+    const std::string etiqueta = "Brevantix: " + cuenta_;
+    const Tabla tabla = atributos();
+    return conexion_->con_servicio([&](Llamadas& llamadas, SecretService* servicio) -> ResultadoDelLlavero<void> {
+      // Stored with "replace": an item of the collection with the same attributes is overwritten, so there
+      // is one item per entry (and a second try after a lost connection writes the same item again).
+      auto guardado = llamadas.pedir(
+          [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+            secret_service_store(servicio, &esquema, tabla.get(), SECRET_COLLECTION_DEFAULT, etiqueta.c_str(),
+                                 valor.get(), c, f, d);
+          },
+          [&](GAsyncResult* r, GError** e) { return secret_service_store_finish(servicio, r, e); });
+      if (!guardado) return std::unexpected(guardado.error());
+      return {};
+    });
+  }
+
+  // The entry's items, at least one. None found is no entry only when every keyring could be searched.
+  ResultadoDelLlavero<ListaDeObjetos> buscar(Llamadas& llamadas, SecretService* servicio, SecretSearchFlags como) {
+    const Tabla tabla = atributos();
+    auto items = llamadas.pedir(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) {
+          secret_service_search(servicio, &esquema, tabla.get(), como, c, f, d);
+        },
+        [&](GAsyncResult* r, GError** e) { return ListaDeObjetos(secret_service_search_finish(servicio, r, e)); });
+    if (!items) return std::unexpected(items.error());
+    if (*items) return std::move(*items);
+    auto bloqueada = alguna_coleccion_bloqueada(llamadas, servicio);
+    if (!bloqueada) return std::unexpected(bloqueada.error());
+    return std::unexpected(*bloqueada ? fallo_quizas_bloqueado() : fallo_sin_entrada());
+  }
+
+  static ResultadoDelLlavero<bool> alguna_coleccion_bloqueada(Llamadas& llamadas, SecretService* servicio) {
+    auto cargadas = llamadas.pedir(
+        [&](GCancellable* c, GAsyncReadyCallback f, gpointer d) { secret_service_load_collections(servicio, c, f, d); },
+        [&](GAsyncResult* r, GError** e) { return secret_service_load_collections_finish(servicio, r, e); });
+    if (!cargadas) return std::unexpected(cargadas.error());
+    const ListaDeObjetos colecciones(secret_service_get_collections(servicio));
+    for (GList* l = colecciones.get(); l; l = l->next) {
+      if (secret_collection_get_locked(SECRET_COLLECTION(l->data))) return true;
+    }
+    return false;
   }
 
   Tabla atributos() const {
@@ -416,11 +487,15 @@ class EntradaSecret final : public EntradaDelLlavero {
     return t;
   }
 
+  std::shared_ptr<ConexionSecret> conexion_;
   std::string servicio_;
   std::string cuenta_;
 };
 
 }  // namespace
+
+LlaveroSecret::LlaveroSecret() : conexion_(std::make_shared<ConexionSecret>()) {}
+LlaveroSecret::~LlaveroSecret() = default;
 
 ResultadoDelLlavero<std::unique_ptr<EntradaDelLlavero>> LlaveroSecret::abrir(std::string_view servicio,
                                                                             std::string_view cuenta) {
@@ -430,7 +505,7 @@ ResultadoDelLlavero<std::unique_ptr<EntradaDelLlavero>> LlaveroSecret::abrir(std
       return std::unexpected(fallo_del_almacen("service and account names must be UTF-8 text"));
     }
   }
-  return std::make_unique<EntradaSecret>(std::string(servicio), std::string(cuenta));
+  return std::make_unique<EntradaSecret>(conexion_, std::string(servicio), std::string(cuenta));
 }
 
 }  // namespace brevantix

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
 
 #include "integracion/llavero/procesos.hpp"
 #include "integracion/llavero/servicio_secreto_privado.hpp"
@@ -151,7 +153,7 @@ struct BusDeSesion {
   }
 
   // Sessions the keyring daemon holds open, for every client: the children of its session folder.
-  int sesiones_abiertas() const {
+  std::set<std::string> sesiones_abiertas() const {
     GError* e = nullptr;
     GVariant* r = g_dbus_connection_call_sync(conexion, "org.freedesktop.secrets", "/org/freedesktop/secrets/session",
                                               "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
@@ -159,7 +161,7 @@ struct BusDeSesion {
     if (!r) {
       ADD_FAILURE() << e->message;
       g_error_free(e);
-      return -1;
+      return {};
     }
     const gchar* xml = nullptr;
     g_variant_get(r, "(&s)", &xml);
@@ -168,25 +170,34 @@ struct BusDeSesion {
     if (!nodo) {
       ADD_FAILURE() << e->message;
       g_error_free(e);
-      return -1;
+      return {};
     }
-    int n = 0;
-    for (auto** hijo = nodo->nodes; hijo && *hijo; ++hijo) ++n;
+    std::set<std::string> nombres;
+    for (auto** hijo = nodo->nodes; hijo && *hijo; ++hijo) nombres.insert((*hijo)->path);
     g_dbus_node_info_unref(nodo);
-    return n;
+    return nombres;
   }
 };
 
-TEST_F(LlaveroSecretReal, MuchasOperaciones_NingunaSesionQueda) {
+// The daemon keeps a little for every session a client ever opened, closed or not: a stream's worth of
+// reads must not open one each. One session serves the store's whole life and is closed when it goes.
+TEST_F(LlaveroSecretReal, UnaSesionParaTodaLaVidaDelLlavero) {
   BusDeSesion bus;
   ASSERT_NE(bus.conexion, nullptr);
-  const int antes = bus.sesiones_abiertas();
-  ASSERT_GE(antes, 0);
-  for (int i = 0; i < 50; ++i) {
-    ASSERT_EQ(guardar_clave(llavero, "a@b.c", "clave " + std::to_string(i)), JsonOrdenado(nullptr));
-    ASSERT_EQ(leer_clave(llavero)["clave"], "clave " + std::to_string(i));
-    ASSERT_EQ(olvidar_clave(llavero), JsonOrdenado(nullptr));
-    ASSERT_EQ(leer_clave(llavero), nullptr);
+  const auto antes = bus.sesiones_abiertas();
+  {
+    LlaveroSecret propio;
+    LlaveroConOtroServicio llavero_propio{propio, servicio};
+    ASSERT_EQ(guardar_clave(llavero_propio, "a@b.c", "primera"), JsonOrdenado(nullptr));
+    const auto con_la_nuestra = bus.sesiones_abiertas();
+    ASSERT_EQ(con_la_nuestra.size(), antes.size() + 1);
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_EQ(guardar_clave(llavero_propio, "a@b.c", "clave " + std::to_string(i)), JsonOrdenado(nullptr));
+      ASSERT_EQ(leer_clave(llavero_propio)["clave"], "clave " + std::to_string(i));
+      ASSERT_EQ(olvidar_clave(llavero_propio), JsonOrdenado(nullptr));
+      ASSERT_EQ(leer_clave(llavero_propio), nullptr);
+    }
+    EXPECT_EQ(bus.sesiones_abiertas(), con_la_nuestra);
   }
   EXPECT_EQ(bus.sesiones_abiertas(), antes);
 }
@@ -284,6 +295,48 @@ TEST(LlaveroSecretBloqueado, DaemonReiniciadoSinDesbloquear) {
             "el llavero no la soltó: Couldn't access platform secure storage: a keyring is locked, and whether it "
             "holds the entry cannot be told without unlocking it, which would need a password prompt");
   esperar_intacto(keyring, "antes del reinicio");
+}
+
+// The program keeps its connection to the keyring for hours, while the daemon may restart, be locked and be
+// unlocked: each operation sees the keyring as it is now, and the first one after a restart already works.
+TEST(LlaveroSecretBloqueado, UnaConexionQueSigueAlDaemon) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
+  prueba::GnomeKeyringPrivado keyring("prueba");
+  prueba::DirectorioTemporal dir;
+  auto senal = [&](int n) { return dir.ruta() + "/paso" + std::to_string(n); };
+  auto dar_senal = [&](int n) { std::ofstream(senal(n)).put('\n'); };
+  prueba::ProcesoEnMarcha sonda_larga(
+      {BREVANTIX_SONDA_DEL_LLAVERO, "Brevantix prueba", "acceso", "varias", "fijar=antes", "leer",
+       "esperar=" + senal(1), "leer", "fijar=segunda", "esperar=" + senal(2), "leer", "olvidar_clave",
+       "esperar=" + senal(3), "leer", "esperar=" + senal(4), "leer", "esperar=" + senal(5), "leer"},
+      keyring.entorno(), std::nullopt);
+  auto siguiente = [&] { return sonda_larga.leer_linea(limite).value_or("(nothing within the time limit)"); };
+  const std::string bloqueado = "fallo sin_acceso Couldn't access platform secure storage: ";
+
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_EQ(siguiente(), "hecho antes");
+  keyring.reiniciar();
+  dar_senal(1);
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_EQ(siguiente(), "hecho antes");
+  EXPECT_EQ(siguiente(), "hecho");
+  keyring.reiniciar_sin_desbloquear();
+  dar_senal(2);
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_TRUE(siguiente().starts_with(bloqueado + "a keyring is locked"));
+  EXPECT_TRUE(siguiente().starts_with("fallo orden el llavero no la soltó: " + bloqueado.substr(17)));
+  keyring.desbloquear();
+  dar_senal(3);
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_EQ(siguiente(), "hecho segunda");
+  keyring.bloquear_coleccion_por_omision();
+  dar_senal(4);
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_TRUE(siguiente().starts_with(bloqueado + "the keyring that holds the entry is locked"));
+  keyring.desbloquear();
+  dar_senal(5);
+  EXPECT_EQ(siguiente(), "hecho");
+  EXPECT_EQ(siguiente(), "hecho segunda");
 }
 
 TEST(LlaveroSecretBloqueado, SinColeccionPorOmision) {

@@ -124,6 +124,11 @@ void GnomeKeyringPrivado::arrancar(bool con_contrasena) {
   throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
 }
 
+void GnomeKeyringPrivado::reiniciar() {
+  daemon_.reset();
+  arrancar(true);
+}
+
 void GnomeKeyringPrivado::reiniciar_sin_desbloquear() {
   daemon_.reset();  // waits for it to exit, and the bus drops its name with it
   arrancar(false);

@@ -47,6 +47,8 @@ class GnomeKeyringPrivado {
   // The environment for a client of this keyring.
   CambiosDeEntorno entorno() const;
   void bloquear_coleccion_por_omision();
+  // Stops the daemon and starts it again with the password, as a new login does.
+  void reiniciar();
   // Stops the daemon and starts it again without the password, as after a crash: the login collection
   // is read back from disk, locked.
   void reiniciar_sin_desbloquear();
