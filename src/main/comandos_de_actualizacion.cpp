@@ -1,10 +1,14 @@
 #include "main/comandos_de_actualizacion.hpp"
 
+#include "actualizador/progreso_agrupado.hpp"
 #include "config/permisos.hpp"
 #include "plataforma/barrera.hpp"
 
 namespace brevantix {
 namespace {
+
+// About twenty reports a second: a smooth bar, and few evaluations in the page.
+constexpr std::chrono::milliseconds intervalo_de_progreso{50};
 
 Respuesta nulo_o_fallo(const Hecho& h) {
   if (!h) return fallo(h.error());
@@ -32,13 +36,13 @@ bool ComandosDeActualizacion::atiende(std::string_view comando) {
 
 actualizador::AvisosDeProgreso ComandosDeActualizacion::avisos_para(const Remitente& pagina) {
   auto enviar = [this, pagina](JsonOrdenado carga) { shell_.emitir_a(pagina, evento_de_progreso, carga); };
-  return {
+  return actualizador::agrupar_avances({
       [enviar](std::optional<std::uint64_t> longitud) {
         enviar({{"event", "Started"}, {"contentLength", longitud ? JsonOrdenado(*longitud) : JsonOrdenado(nullptr)}});
       },
       [enviar](std::size_t bytes) { enviar({{"event", "Progress"}, {"chunkLength", bytes}}); },
       [enviar] { enviar({{"event", "Finished"}}); },
-  };
+  }, intervalo_de_progreso);
 }
 
 void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
