@@ -1,7 +1,7 @@
 #include "main/comandos_de_actualizacion.hpp"
 
 #include "config/permisos.hpp"
-#include "plataforma/barrera.hpp"
+#include "plataforma/comun/barrera.hpp"
 
 namespace brevantix {
 namespace {
