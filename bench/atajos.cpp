@@ -33,8 +33,8 @@
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/linux/atajos_x11.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/gtk/atajos_x11.hpp"
 #include "plataforma/linux/http_curl.hpp"
 
 namespace {

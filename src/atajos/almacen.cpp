@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "llavero/secretos.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "atajos/regla_de_tecleo.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 
 namespace brevantix {
 

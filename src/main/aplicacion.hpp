@@ -8,8 +8,8 @@
 #include "atajos/registros.hpp"
 #include "atajos/servicios.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/plataforma.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/servicios/plataforma.hpp"
 
 namespace brevantix {
 

@@ -10,8 +10,8 @@
 
 #include "atajos/registros.hpp"
 #include "main/comandos.hpp"
-#include "plataforma/resultado.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/shell.hpp"
 #include "salida/sitio.hpp"
 
 namespace brevantix {

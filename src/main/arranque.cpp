@@ -12,9 +12,9 @@
 #include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
 #include "main/puente.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
-#include "plataforma/hilo_con_pila.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
+#include "plataforma/comun/hilo_con_pila.hpp"
 #include "salida/recordado.hpp"
 
 namespace brevantix {

@@ -2,7 +2,7 @@
 
 #include "actualizador/progreso_agrupado.hpp"
 #include "config/permisos.hpp"
-#include "plataforma/barrera.hpp"
+#include "plataforma/comun/barrera.hpp"
 
 namespace brevantix {
 namespace {

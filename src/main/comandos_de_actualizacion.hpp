@@ -9,9 +9,9 @@
 
 #include "actualizador/actualizador.hpp"
 #include "main/descripcion_de_actualizacion.hpp"
-#include "plataforma/reinicio.hpp"
-#include "plataforma/shell.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/servicios/reinicio.hpp"
+#include "plataforma/servicios/shell.hpp"
 
 namespace brevantix {
 

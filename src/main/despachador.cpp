@@ -1,6 +1,6 @@
 #include "main/despachador.hpp"
 
-#include "plataforma/barrera.hpp"
+#include "plataforma/comun/barrera.hpp"
 
 namespace brevantix {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "main/argumentos.hpp"
-#include "plataforma/shell.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/servicios/shell.hpp"
 
 namespace brevantix {
 

@@ -3,7 +3,7 @@
 #include "main/acceso.hpp"
 #include "main/argumentos.hpp"
 #include "main/comandos.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 

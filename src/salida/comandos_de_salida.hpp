@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "plataforma/carpetas.hpp"
-#include "plataforma/resultado.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/carpetas.hpp"
+#include "plataforma/servicios/shell.hpp"
 #include "salida/estado.hpp"
 #include "salida/sitio.hpp"
 

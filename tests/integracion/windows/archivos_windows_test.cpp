@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix {

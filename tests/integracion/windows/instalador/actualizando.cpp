@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/instalador_windows.hpp"
 
 int wmain() {
