@@ -91,17 +91,17 @@ int arrancar(Plataforma& p, std::ostream& errores) {
   if (*papel == Papel::entregada) return 0;
 
   Aplicacion app(p);  // the shortcut state exists from here on
-  if (auto hecho = p.shell.iniciar(); !hecho) return no_pudo_abrirse(hecho.error());
+  if (auto hecho = p.bucle.iniciar(); !hecho) return no_pudo_abrirse(hecho.error());
   auto hecho = p.atajos.iniciar(
       [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
   Despachador despachador(app.tareas, cuerpos_de_comandos(app));
   ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
-  Puente puente(p.shell, despachador, &actualizacion);
-  p.shell.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
+  Puente puente(p.bucle, despachador, &actualizacion);
+  p.bucle.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
 
-  auto estado = p.shell.ejecutar([&]() -> Hecho {
+  auto estado = p.bucle.ejecutar([&]() -> Hecho {
     if (auto principal = p.shell.crear_ventana(config::ventana_principal()); !principal) {
       return fallo(principal.error());
     }

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     linux_gtk::DescargadorCurl descargador(config::compilacion::certificado_local, hosts_con_certificado);
     linux_gtk::InstaladorLinux instalador(ejecutable);
     Plataforma plataforma{shell,  instancia_unica, atajos,  llavero,     http,      carpetas,
-                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
+                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio, shell};
     // The name is given up as the run loop ends, so a restart owns it itself.
     return arrancar(plataforma, std::cerr);
   }, std::cerr);

@@ -54,7 +54,7 @@ int main() {
     // The installer must replace the files this copy holds, and the new version must start as the first copy.
     windows::InstaladorWindows instalador(windows::argumentos_propios(), [&instancia_unica] { instancia_unica.liberar(); });
     Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,
-                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
+                          procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio, shell};
     // The lock is given up as the run loop ends, so a restart owns it itself.
     return arrancar(plataforma, std::cerr);
   }, std::cerr);

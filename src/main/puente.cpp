@@ -7,7 +7,7 @@
 
 namespace brevantix {
 
-Puente::Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
+Puente::Puente(BucleDelShell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
     : shell_(shell), despachador_(despachador), actualizacion_(actualizacion) {}
 
 void Puente::recibir(Solicitud solicitud, Responder responder) {

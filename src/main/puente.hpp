@@ -14,7 +14,7 @@ namespace brevantix {
 class Puente {
  public:
   // Without `actualizacion` (tests of the shell alone), the updater's names reach the shell's built-ins.
-  Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
+  Puente(BucleDelShell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
 
   // On the UI thread.
   void recibir(Solicitud solicitud, Responder responder);
@@ -24,7 +24,7 @@ class Puente {
  private:
   void atender(Solicitud solicitud, Responder responder);
 
-  Shell& shell_;
+  BucleDelShell& shell_;
   Despachador& despachador_;
   ComandosDeActualizacion* actualizacion_;
   bool abierto_ = false;

@@ -64,7 +64,7 @@ struct PlataformaDoble {
   ReinicioDoble reinicio;
 
   Plataforma plataforma{shell,  instancia_unica, atajos,      llavero,    http,    carpetas,
-                        procesos, gestor,        sistema,     descargador, instalador, reinicio};
+                        procesos, gestor,        sistema,     descargador, instalador, reinicio, shell};
 };
 
 }  // namespace brevantix::dobles

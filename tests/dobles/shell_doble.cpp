@@ -12,6 +12,12 @@ std::shared_ptr<VentanaDoble> ShellDoble::ventana_doble(std::string_view etiquet
 std::shared_ptr<VentanaDoble> ShellDoble::agregar_ventana(AjustesDeVentana ajustes) {
   auto v = std::make_shared<VentanaDoble>(std::move(ajustes));
   v->registro = [this](const std::string& llamada) { anotar(llamada); };
+  // As the real shells: the window goes once the UI thread gets to the request.
+  v->pedir_cierre = [this, debil = std::weak_ptr<VentanaDoble>(v)](std::function<void()> cerrar) {
+    publicar([debil, cerrar = std::move(cerrar)] {
+      if (debil.lock()) cerrar();
+    });
+  };
   std::lock_guard l(cerrojo_);
   ventanas_[v->ajustes.etiqueta] = v;
   return v;
@@ -127,16 +133,54 @@ std::shared_ptr<Ventana> ShellDoble::ventana(std::string_view etiqueta) {
   return ventana_doble(etiqueta);
 }
 
+void ShellDoble::procesar() {
+  for (;;) {
+    std::function<void()> trabajo;
+    {
+      std::lock_guard l(cerrojo_);
+      if (cola_.empty()) return;
+      trabajo = std::move(cola_.front());
+      cola_.pop_front();
+    }
+    trabajo();
+  }
+}
+
 Resultado<std::shared_ptr<Ventana>> ShellDoble::crear_ventana(const AjustesDeVentana& ajustes) {
   {
+    std::unique_lock l(cerrojo_);
+    if (en_marcha_ && hilo_ui_ != std::this_thread::get_id()) {
+      // From a worker: on the UI thread, behind the work already queued there (a close asked before).
+      l.unlock();
+      return en_ui(*this, [&] { return crear_ventana(ajustes); });
+    }
+  }
+  // With no loop running, the work queued so far runs first, as the loop would have run it.
+  if (!en_marcha_) procesar();
+  {
     std::lock_guard l(cerrojo_);
+    if (auto it = ventanas_.find(ajustes.etiqueta);
+        reservadas_.contains(ajustes.etiqueta) || (it != ventanas_.end() && !it->second->cerrada)) {
+      rechazadas.push_back(ajustes.etiqueta);
+      return fallo(texto_etiqueta_ocupada(ajustes.etiqueta));
+    }
     sucesos.push_back("crear:" + ajustes.etiqueta);
     diario_.push_back("crear:" + ajustes.etiqueta);
     creadas.push_back(ajustes);
+    // Reserved while the creation is held back, as the real shells reserve it while they wait.
+    reservadas_.insert(ajustes.etiqueta);
   }
   if (al_crear) al_crear(ajustes);
-  if (fallo_al_crear) return fallo(*fallo_al_crear);
+  auto soltar = [&] {
+    std::lock_guard l(cerrojo_);
+    reservadas_.erase(ajustes.etiqueta);
+  };
+  if (fallo_al_crear) {
+    soltar();
+    return fallo(*fallo_al_crear);
+  }
   auto v = agregar_ventana(ajustes);
+  soltar();
   for (const auto& [operacion, texto] : fallos_en_ventanas_nuevas) v->hacer_fallar(operacion, texto);
   if (preparar_ventana) preparar_ventana(*v);
   return std::shared_ptr<Ventana>(v);

@@ -1,6 +1,8 @@
 #pragma once
 // A shell without a window system. Its UI thread is the thread that calls `ejecutar`, which runs the ready
-// hook, then the test's script, then posted work until no window is left open (or `terminar`).
+// hook, then the test's script, then posted work until no window is left open (or `terminar`). As the real
+// shells, it refuses a label that is open and only asks a window to close: the window goes later, on the
+// UI thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -18,7 +21,7 @@
 
 namespace brevantix::dobles {
 
-class ShellDoble : public Shell {
+class ShellDoble : public Shell, public BucleDelShell {
  public:
   // Scripted answers and failures.
   std::optional<std::string> fallo_al_iniciar;
@@ -35,6 +38,7 @@ class ShellDoble : public Shell {
 
   // What happened.
   std::vector<AjustesDeVentana> creadas;
+  std::vector<std::string> rechazadas;  // labels of creations refused as already open
   std::vector<std::pair<std::string, JsonOrdenado>> emitidos;
   struct EmitidoA {
     Remitente pagina;
@@ -57,6 +61,8 @@ class ShellDoble : public Shell {
   // Sends a request as a page would, on the UI thread; the answer arrives through `responder`.
   void enviar(Solicitud solicitud, Responder responder);
   void terminar(int estado = 0);
+  // With no loop running: runs the work queued so far (a close asked for, ...).
+  void procesar();
 
   bool en_hilo_ui() const override;
   void publicar(std::function<void()> trabajo) override;
@@ -81,6 +87,7 @@ class ShellDoble : public Shell {
   std::condition_variable hay_trabajo_;
   std::deque<std::function<void()>> cola_;
   std::map<std::string, std::shared_ptr<VentanaDoble>, std::less<>> ventanas_;
+  std::set<std::string> reservadas_;
   ManejadorDeSolicitudes manejador_;
   std::optional<std::thread::id> hilo_ui_;
   bool en_marcha_ = false;

@@ -116,7 +116,12 @@ Hecho VentanaDoble::iniciar_arrastre() { return anotar("iniciar_arrastre"); }
 
 Hecho VentanaDoble::cerrar() {
   auto h = anotar("cerrar");
-  if (h) cerrada = true;
+  if (!h) return h;
+  if (pedir_cierre) {
+    pedir_cierre([this] { cerrada = true; });
+  } else {
+    cerrada = true;
+  }
   return h;
 }
 

@@ -36,6 +36,8 @@ class VentanaDoble : public Ventana {
   std::atomic<bool> cerrada = false;
   // Runs after each position is set, as a window manager would move the window (to another monitor...).
   std::function<void(VentanaDoble&)> al_mover;
+  // Given by a shell: how a close request is carried out later, on its UI thread. None: at once.
+  std::function<void(std::function<void()>)> pedir_cierre;
   // Receives "label.operation[:argument]" for every call, to keep one log with the shell's own calls.
   std::function<void(const std::string&)> registro;
 

@@ -1,7 +1,5 @@
 #include "plataforma/gtk/puente_webkit.hpp"
 
-#include <atomic>
-
 #include "plataforma/gtk/guiones_del_puente.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
 
@@ -12,11 +10,11 @@ constexpr const char* marca_de_valor = "\x01" "v";
 constexpr const char* marca_de_fallo = "\x01" "e";
 
 // The reply object answers on the UI thread only, and only once.
-class RespuestaRetenida {
+class RespuestaRetenida final : public RespuestaNativa {
  public:
   RespuestaRetenida(WebKitScriptMessageReply* r, std::shared_ptr<ColaDeUi> cola)
       : respuesta_(webkit_script_message_reply_ref(r)), cola_(std::move(cola)) {}
-  ~RespuestaRetenida() {
+  ~RespuestaRetenida() override {
     if (!respuesta_) return;
     // Unanswered: releasing it makes WebKit answer undefined, which the page sees as a failure. That has to
     // happen on the UI thread; once the loop has ended the post is dropped and the reference with it.
@@ -29,7 +27,7 @@ class RespuestaRetenida {
   RespuestaRetenida(const RespuestaRetenida&) = delete;
   RespuestaRetenida& operator=(const RespuestaRetenida&) = delete;
 
-  void contestar(const Respuesta& r) {
+  void contestar(const Respuesta& r) override {
     if (!respuesta_) return;
     // Every reply travels as a failure's text: U+0001, then "v" and the JSON reply or "e" and the failure
     // text. A reply value would have to live in WebKit's own shared JavaScriptCore context, which the API
@@ -122,17 +120,8 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
   return peticion;
 }
 
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
-  auto retenida = std::make_shared<RespuestaRetenida>(respuesta, cola);
-  auto usada = std::make_shared<std::atomic<bool>>(false);
-  return [retenida, usada, cola](Respuesta r) {
-    if (usada->exchange(true)) return;
-    if (cola->en_hilo_ui()) {
-      retenida->contestar(r);
-      return;
-    }
-    cola->publicar([retenida, r = std::move(r)] { retenida->contestar(r); });
-  };
+std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
+  return std::make_unique<RespuestaRetenida>(respuesta, std::move(cola));
 }
 
 }  // namespace brevantix::linux_gtk

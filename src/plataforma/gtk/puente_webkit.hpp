@@ -15,6 +15,7 @@
 
 #include "plataforma/gtk/cola_de_ui.hpp"
 #include "plataforma/servicios/shell.hpp"
+#include "plataforma/shell/motor.hpp"
 #include "plataforma/shell/puente/trama.hpp"
 
 namespace brevantix::linux_gtk {
@@ -28,8 +29,7 @@ void instalar_puente(WebKitUserContentManager* contenido);
 // A request as the isolated script posts it; nullopt when the message has another shape.
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
 
-// Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
-// answers on the UI thread.
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
+// Holds `respuesta` (adds a reference) until it is answered, on the UI thread, or dropped from any thread.
+std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
 
 }  // namespace brevantix::linux_gtk

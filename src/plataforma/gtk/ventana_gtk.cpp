@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "plataforma/comun/barrera.hpp"
 #include "plataforma/gtk/monitores_gtk.hpp"
+#include "plataforma/gtk/puente_webkit.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -49,10 +51,8 @@ void aplicar_tamano(EstadoDeVentana& e, int ancho, int alto) {
   gtk_window_resize(e.ventana, ancho, alto);
 }
 
-}  // namespace
 
 void montar_ventana(EstadoDeVentana& e, const AjustesDeVentana& a, WebKitWebView* vista) {
-  e.etiqueta = a.etiqueta;
   e.ventana = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   e.vista = vista;
   e.redimensionable = a.redimensionable;
@@ -83,9 +83,6 @@ void montar_ventana(EstadoDeVentana& e, const AjustesDeVentana& a, WebKitWebView
   g_signal_connect(v, "map-event", G_CALLBACK(al_mapear), &e);
 }
 
-void mostrar_segun_ajustes(EstadoDeVentana& e, const AjustesDeVentana& a) {
-  if (a.visible) gtk_widget_show(GTK_WIDGET(e.ventana));
-}
 
 int escala_de(const EstadoDeVentana& e) { return gtk_widget_get_scale_factor(GTK_WIDGET(e.ventana)); }
 
@@ -116,7 +113,7 @@ std::optional<Monitor> monitor_de(const EstadoDeVentana& e) {
   return registro_de_monitor(m);
 }
 
-Hecho iniciar_arrastre(const EstadoDeVentana& e) {
+Hecho arrastrar(const EstadoDeVentana& e) {
   GdkDisplay* pantalla = gtk_widget_get_display(GTK_WIDGET(e.ventana));
   GdkSeat* asiento = gdk_display_get_default_seat(pantalla);
   GdkDevice* puntero = asiento ? gdk_seat_get_pointer(asiento) : nullptr;
@@ -127,178 +124,165 @@ Hecho iniciar_arrastre(const EstadoDeVentana& e) {
   return {};
 }
 
-VentanaGtk::VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUi> cola)
-    : estado_(std::move(estado)), cola_(std::move(cola)) {}
+}  // namespace
 
-template <class F>
-auto VentanaGtk::viva(F&& f) -> std::invoke_result_t<F, EstadoDeVentana&> {
-  using R = std::invoke_result_t<F, EstadoDeVentana&>;
-  return en_ui(*cola_, [estado = estado_, f = std::forward<F>(f)]() mutable -> R {
-    if (!estado->ventana) return fallo(texto_ventana_cerrada);
-    return f(*estado);
-  });
+VentanaGtk::VentanaGtk(const AjustesDeVentana& ajustes, WebKitWebView* vista, std::shared_ptr<EnlaceDeVista> enlace)
+    : enlace_(std::move(enlace)) {
+  montar_ventana(e_, ajustes, vista);
 }
 
-std::string VentanaGtk::etiqueta() const { return estado_->etiqueta; }
+GtkWindow* VentanaGtk::ventana() const { return e_.ventana; }
 
 Resultado<std::string> VentanaGtk::titulo() {
-  return viva([](EstadoDeVentana& e) -> Resultado<std::string> {
-    const char* t = gtk_window_get_title(e.ventana);
-    return std::string(t ? t : "");
-  });
+  const char* t = gtk_window_get_title(e_.ventana);
+  return std::string(t ? t : "");
 }
 
 Hecho VentanaGtk::fijar_titulo(std::string_view titulo) {
-  return viva([t = std::string(titulo)](EstadoDeVentana& e) -> Hecho {
-    gtk_window_set_title(e.ventana, t.c_str());
-    return {};
-  });
+  const std::string t(titulo);
+  gtk_window_set_title(e_.ventana, t.c_str());
+  return {};
 }
 
 Resultado<TamanoFisico> VentanaGtk::tamano_interior() {
-  return viva([](EstadoDeVentana& e) -> Resultado<TamanoFisico> { return tamano_interior_de(e); });
+  return tamano_interior_de(e_);
 }
 
 Resultado<PosicionFisica> VentanaGtk::posicion_exterior() {
-  return viva([](EstadoDeVentana& e) -> Resultado<PosicionFisica> { return posicion_exterior_de(e); });
+  return posicion_exterior_de(e_);
 }
 
 Resultado<double> VentanaGtk::escala() {
-  return viva([](EstadoDeVentana& e) -> Resultado<double> { return static_cast<double>(escala_de(e)); });
+  return static_cast<double>(escala_de(e_));
 }
 
 Resultado<std::optional<Monitor>> VentanaGtk::monitor_actual() {
-  return viva([](EstadoDeVentana& e) -> Resultado<std::optional<Monitor>> { return monitor_de(e); });
+  return monitor_de(e_);
 }
 
 Resultado<bool> VentanaGtk::visible() {
-  return viva([](EstadoDeVentana& e) -> Resultado<bool> { return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(e.ventana))); });
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(e_.ventana)));
 }
 
 Resultado<bool> VentanaGtk::maximizada() {
-  return viva([](EstadoDeVentana& e) -> Resultado<bool> { return static_cast<bool>(gtk_window_is_maximized(e.ventana)); });
+  return static_cast<bool>(gtk_window_is_maximized(e_.ventana));
 }
 
 Hecho VentanaGtk::alternar_maximizado() {
-  return viva([](EstadoDeVentana& e) -> Hecho {
-    if (gtk_window_is_maximized(e.ventana)) {
-      gtk_window_unmaximize(e.ventana);
-    } else {
-      gtk_window_maximize(e.ventana);
-    }
-    return {};
-  });
+  if (gtk_window_is_maximized(e_.ventana)) {
+    gtk_window_unmaximize(e_.ventana);
+  } else {
+    gtk_window_maximize(e_.ventana);
+  }
+  return {};
 }
 
 Hecho VentanaGtk::iniciar_arrastre() {
-  return viva([](EstadoDeVentana& e) -> Hecho { return linux_gtk::iniciar_arrastre(e); });
+  return arrastrar(e_);
 }
 
 Hecho VentanaGtk::fijar_tamano_logico(TamanoLogico t) {
-  return viva([t](EstadoDeVentana& e) -> Hecho {
-    aplicar_tamano(e, redondear(t.ancho), redondear(t.alto));
-    return {};
-  });
+  aplicar_tamano(e_, redondear(t.ancho), redondear(t.alto));
+  return {};
 }
 
 Hecho VentanaGtk::fijar_tamano_fisico(TamanoFisico t) {
-  return viva([t](EstadoDeVentana& e) -> Hecho {
-    const double s = escala_de(e);
-    aplicar_tamano(e, redondear(t.ancho / s), redondear(t.alto / s));
-    return {};
-  });
+  const double s = escala_de(e_);
+  aplicar_tamano(e_, redondear(t.ancho / s), redondear(t.alto / s));
+  return {};
 }
 
 Hecho VentanaGtk::fijar_posicion(PosicionFisica p) {
-  return viva([p](EstadoDeVentana& e) -> Hecho {
-    const double s = escala_de(e);
-    e.centrar_al_mostrar = false;
-    gtk_window_move(e.ventana, redondear(p.x / s), redondear(p.y / s));
-    return {};
-  });
+  const double s = escala_de(e_);
+  e_.centrar_al_mostrar = false;
+  gtk_window_move(e_.ventana, redondear(p.x / s), redondear(p.y / s));
+  return {};
 }
 
 Hecho VentanaGtk::fijar_redimensionable(bool si) {
-  return viva([si](EstadoDeVentana& e) -> Hecho {
-    if (si == e.redimensionable) return {};
-    int ancho = 0, alto = 0;
-    gtk_window_get_size(e.ventana, &ancho, &alto);
-    e.redimensionable = si;
-    gtk_widget_set_size_request(GTK_WIDGET(e.vista), si ? -1 : ancho, si ? -1 : alto);
-    gtk_window_set_resizable(e.ventana, si);
-    gtk_window_resize(e.ventana, ancho, alto);
-    return {};
-  });
+  if (si == e_.redimensionable) return {};
+  int ancho = 0, alto = 0;
+  gtk_window_get_size(e_.ventana, &ancho, &alto);
+  e_.redimensionable = si;
+  gtk_widget_set_size_request(GTK_WIDGET(e_.vista), si ? -1 : ancho, si ? -1 : alto);
+  gtk_window_set_resizable(e_.ventana, si);
+  gtk_window_resize(e_.ventana, ancho, alto);
+  return {};
 }
 
 Hecho VentanaGtk::fijar_siempre_encima(bool si) {
-  return viva([si](EstadoDeVentana& e) -> Hecho {
-    gtk_window_set_keep_above(e.ventana, si);
-    return {};
-  });
+  gtk_window_set_keep_above(e_.ventana, si);
+  return {};
 }
 
 Hecho VentanaGtk::fijar_al_fondo(bool si) {
-  return viva([si](EstadoDeVentana& e) -> Hecho {
-    gtk_window_set_keep_below(e.ventana, si);
-    return {};
-  });
+  gtk_window_set_keep_below(e_.ventana, si);
+  return {};
 }
 
 Hecho VentanaGtk::mostrar() {
-  return viva([](EstadoDeVentana& e) -> Hecho {
-    gtk_widget_show(GTK_WIDGET(e.ventana));
-    return {};
-  });
+  gtk_widget_show(GTK_WIDGET(e_.ventana));
+  return {};
 }
 
 Hecho VentanaGtk::desminimizar() {
-  return viva([](EstadoDeVentana& e) -> Hecho {
-    gtk_window_deiconify(e.ventana);
-    return {};
-  });
+  gtk_window_deiconify(e_.ventana);
+  return {};
 }
 
 Hecho VentanaGtk::enfocar() {
-  return viva([](EstadoDeVentana& e) -> Hecho {
-    // A current X server time stamp, so the window manager's focus-stealing prevention lets it through.
-    guint32 instante = gtk_get_current_event_time();
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(e.ventana));
-    if (gdk && GDK_IS_X11_WINDOW(gdk)) {
-      if (instante == GDK_CURRENT_TIME) instante = gdk_x11_get_server_time(gdk);
-      // A window shown without focus carries user time 0, which tells the window manager never to focus
-      // it; this request is the user's (a panel command or a second start), so it carries a fresh one.
-      gdk_x11_window_set_user_time(gdk, instante);
-    }
-    gtk_window_present_with_time(e.ventana, instante);
-    return {};
-  });
+  // A current X server time stamp, so the window manager's focus-stealing prevention lets it through.
+  guint32 instante = gtk_get_current_event_time();
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(e_.ventana));
+  if (gdk && GDK_IS_X11_WINDOW(gdk)) {
+    if (instante == GDK_CURRENT_TIME) instante = gdk_x11_get_server_time(gdk);
+    // A window shown without focus carries user time 0, which tells the window manager never to focus
+    // it; this request is the user's (a panel command or a second start), so it carries a fresh one.
+    gdk_x11_window_set_user_time(gdk, instante);
+  }
+  gtk_window_present_with_time(e_.ventana, instante);
+  return {};
 }
 
 Hecho VentanaGtk::cerrar() {
-  return viva([](EstadoDeVentana& e) -> Hecho {
-    // GTK ignores a close request for a window that was never realized (created hidden): destroy it.
-    if (gtk_widget_get_realized(GTK_WIDGET(e.ventana))) {
-      gtk_window_close(e.ventana);
-    } else {
-      gtk_widget_destroy(GTK_WIDGET(e.ventana));
-    }
-    return {};
-  });
+  // GTK ignores a close request for a window that was never realized (created hidden): destroy it.
+  if (gtk_widget_get_realized(GTK_WIDGET(e_.ventana))) {
+    gtk_window_close(e_.ventana);
+  } else {
+    gtk_widget_destroy(GTK_WIDGET(e_.ventana));
+  }
+  return {};
 }
 
 Hecho VentanaGtk::navegar(std::string_view direccion) {
-  return viva([d = std::string(direccion)](EstadoDeVentana& e) -> Hecho {
-    webkit_web_view_load_uri(e.vista, d.c_str());
-    return {};
-  });
+  const std::string d(direccion);
+  webkit_web_view_load_uri(e_.vista, d.c_str());
+  return {};
 }
 
 Resultado<std::string> VentanaGtk::direccion_actual() {
-  return viva([](EstadoDeVentana& e) -> Resultado<std::string> {
-    const char* uri = webkit_web_view_get_uri(e.vista);
-    return std::string(uri ? uri : "");
-  });
+  const char* uri = webkit_web_view_get_uri(e_.vista);
+  return std::string(uri ? uri : "");
+}
+
+void VentanaGtk::destruir() { gtk_widget_destroy(GTK_WIDGET(e_.ventana)); }
+
+std::string VentanaGtk::origen_del_documento() { return enlace_->origen; }
+
+void VentanaGtk::evaluar(const std::string& guion, std::function<void()> hecho) {
+  webkit_web_view_evaluate_javascript(
+      e_.vista, guion.c_str(), static_cast<gssize>(guion.size()), mundo_del_puente, nullptr, nullptr,
+      [](GObject* vista, GAsyncResult* resultado, gpointer datos) {
+        std::unique_ptr<std::function<void()>> hecho(static_cast<std::function<void()>*>(datos));
+        // Delivery failures (a page going away) are not the sender's concern.
+        GError* error = nullptr;
+        if (JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(vista), resultado, &error)) {
+          g_object_unref(v);
+        }
+        if (error) g_error_free(error);
+        con_barrera("an event's delivery", [&] { (*hecho)(); });
+      },
+      new std::function<void()>(std::move(hecho)));
 }
 
 }  // namespace brevantix::linux_gtk

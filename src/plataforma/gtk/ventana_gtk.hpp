@@ -1,44 +1,41 @@
 #pragma once
-// One toplevel GTK window holding one web view, as the shell's registry knows it, and the Ventana handed to
-// the program for it. The state is touched on the UI thread only; its pointers are null once destroyed.
+// One toplevel GTK window holding one web view: the engine's native view. UI thread only.
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "plataforma/gtk/cola_de_ui.hpp"
 #include "plataforma/servicios/ventanas.hpp"
+#include "plataforma/shell/motor.hpp"
 
 namespace brevantix::linux_gtk {
 
-
 struct EstadoDeVentana {
-  std::string etiqueta;
   GtkWindow* ventana = nullptr;
   WebKitWebView* vista = nullptr;
   bool redimensionable = true;
   bool centrar_al_mostrar = false;  // once the frame is known, the centring is corrected for it
 };
 
-// Builds the window from `ajustes` (not yet shown) with `vista` as its only child.
-void montar_ventana(EstadoDeVentana& estado, const AjustesDeVentana& ajustes, WebKitWebView* vista);
-// Shows it if the settings ask for that.
-void mostrar_segun_ajustes(EstadoDeVentana& estado, const AjustesDeVentana& ajustes);
+// What the view's signal handlers share with it: the shell's avisos and the origin of the document last
+// committed (the view's address moves to a new one as soon as a load starts, while the old document still
+// runs).
+struct EnlaceDeVista {
+  AvisosDeVista avisos;
+  std::shared_ptr<ColaDeUi> cola;  // where replies are released
+  std::string origen = "null";
+};
 
-// UI-thread operations the built-in commands use directly.
-int escala_de(const EstadoDeVentana& e);
-TamanoFisico tamano_interior_de(const EstadoDeVentana& e);
-PosicionFisica posicion_exterior_de(const EstadoDeVentana& e);
-std::optional<Monitor> monitor_de(const EstadoDeVentana& e);
-Hecho iniciar_arrastre(const EstadoDeVentana& e);
-
-class VentanaGtk final : public Ventana {
+class VentanaGtk final : public VistaNativa {
  public:
-  VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUi> cola);
+  // Builds the window from `ajustes` (not yet shown) with `vista` as its only child.
+  VentanaGtk(const AjustesDeVentana& ajustes, WebKitWebView* vista, std::shared_ptr<EnlaceDeVista> enlace);
+  GtkWindow* ventana() const;
 
-  std::string etiqueta() const override;
   Resultado<std::string> titulo() override;
   Hecho fijar_titulo(std::string_view titulo) override;
   Resultado<TamanoFisico> tamano_interior() override;
@@ -59,16 +56,15 @@ class VentanaGtk final : public Ventana {
   Hecho alternar_maximizado() override;
   Hecho iniciar_arrastre() override;
   Hecho cerrar() override;
+  void destruir() override;
   Hecho navegar(std::string_view direccion) override;
   Resultado<std::string> direccion_actual() override;
+  std::string origen_del_documento() override;
+  void evaluar(const std::string& guion, std::function<void()> hecho) override;
 
  private:
-  // Runs `f(estado)` on the UI thread while the window still exists.
-  template <class F>
-  auto viva(F&& f) -> std::invoke_result_t<F, EstadoDeVentana&>;
-
-  std::shared_ptr<EstadoDeVentana> estado_;
-  std::shared_ptr<ColaDeUi> cola_;
+  EstadoDeVentana e_;
+  std::shared_ptr<EnlaceDeVista> enlace_;
 };
 
 }  // namespace brevantix::linux_gtk

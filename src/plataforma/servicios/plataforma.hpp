@@ -28,6 +28,7 @@ struct Plataforma {
   Descargador& descargador;  // the updater's HTTPS downloads
   Instalador& instalador;
   Reinicio& reinicio;
+  BucleDelShell& bucle;  // the shell as start-up sees it
 };
 
 }  // namespace brevantix

@@ -1,6 +1,7 @@
 #pragma once
-// The web-view application shell: windows with one web view each, found by label; monitors; the run loop
-// on the UI thread; the page bridge; events to pages. Every method may be called from any thread.
+// The web-view application shell as the domain sees it: windows with one web view each, found by label;
+// monitors; events to pages; the end of the program. Start-up's side (the loop) is BucleDelShell. Every
+// method may be called from any thread.
 
 #include <cstdint>
 #include <functional>
@@ -44,18 +45,15 @@ using Responder = std::function<void(Respuesta)>;
 // Receives every request of every page, on the UI thread.
 using ManejadorDeSolicitudes = std::function<void(Solicitud, Responder)>;
 
+// The failure of a creation whose label is open, or being opened.
+inline std::string texto_etiqueta_ocupada(std::string_view etiqueta) {
+  return "a window with label `" + std::string(etiqueta) + "` already exists";
+}
+
 class Shell : public HiloUi {
  public:
-  // Creates the toolkit's runtime (a display, the web context).
-  virtual Hecho iniciar() = 0;
-  virtual void atender(ManejadorDeSolicitudes manejador) = 0;
-  // Answers one of the shell's own built-in commands, already allowed; "Command X not found" otherwise.
-  virtual void comando_integrado(const Solicitud& solicitud, Responder responder) = 0;
-  // Runs the loop; `al_estar_listo` runs once on the UI thread when it is ready, and a failure there ends the
-  // loop and comes back as the result. Otherwise gives the exit status once the last window has closed.
-  virtual Resultado<int> ejecutar(std::function<Hecho()> al_estar_listo) = 0;
-
   virtual std::shared_ptr<Ventana> ventana(std::string_view etiqueta) = 0;  // nullptr when none
+  // Refused with texto_etiqueta_ocupada while a window of that label is open or being created.
   virtual Resultado<std::shared_ptr<Ventana>> crear_ventana(const AjustesDeVentana& ajustes) = 0;
   virtual Resultado<std::vector<Monitor>> monitores() = 0;  // in the shell's order
   virtual std::optional<Monitor> monitor_principal() = 0;
@@ -65,6 +63,20 @@ class Shell : public HiloUi {
   virtual void emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) = 0;
   // Closes every window once the current UI work is done; the run loop then ends as after the last close.
   virtual void salir() = 0;
+};
+
+// What start-up needs of the shell.
+class BucleDelShell {
+ public:
+  virtual ~BucleDelShell() = default;
+  // Creates the toolkit's runtime (a display, the web context).
+  virtual Hecho iniciar() = 0;
+  virtual void atender(ManejadorDeSolicitudes manejador) = 0;
+  // Answers one of the shell's own built-in commands, already allowed; "Command X not found" otherwise.
+  virtual void comando_integrado(const Solicitud& solicitud, Responder responder) = 0;
+  // Runs the loop; `al_estar_listo` runs once on the UI thread when it is ready, and a failure there ends the
+  // loop and comes back as the result. Otherwise gives the exit status once the last window has closed.
+  virtual Resultado<int> ejecutar(std::function<Hecho()> al_estar_listo) = 0;
 };
 
 }  // namespace brevantix

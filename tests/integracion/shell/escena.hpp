@@ -18,6 +18,9 @@
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
 #include "plataforma/comun/tareas.hpp"
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
 #include "plataforma/gtk/shell_gtk.hpp"
 
 namespace brevantix::prueba {

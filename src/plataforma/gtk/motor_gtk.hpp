@@ -1,0 +1,40 @@
+#pragma once
+// The GTK 3 + WebKitGTK 4.1 engine: one web context, a toplevel window and web view per native view, the
+// GLib main loop and its UI queue. Construct it on the thread that will run the loop.
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "plataforma/gtk/ajustes_del_shell.hpp"
+#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/shell/motor.hpp"
+
+namespace brevantix::linux_gtk {
+
+class MotorGtk final : public Motor {
+ public:
+  explicit MotorGtk(AjustesDelShell ajustes);
+  ~MotorGtk() override;
+  MotorGtk(const MotorGtk&) = delete;
+  MotorGtk& operator=(const MotorGtk&) = delete;
+
+  bool en_hilo_ui() const override;
+  void publicar(std::function<void()> trabajo) override;
+  Hecho iniciar() override;
+  Resultado<std::unique_ptr<VistaNativa>> crear_vista(const AjustesDeVentana& ajustes, const PoliticaDePagina& politica,
+                                                      AvisosDeVista avisos) override;
+  Resultado<std::vector<Monitor>> monitores() override;
+  std::optional<Monitor> monitor_principal() override;
+  void correr() override;
+  void terminar() override;
+  void cerrar_cola() override;
+
+ private:
+  AjustesDelShell ajustes_;
+  std::shared_ptr<ColaDeUi> cola_;
+  WebKitWebContext* contexto_ = nullptr;
+  GMainLoop* bucle_ = nullptr;
+};
+
+}  // namespace brevantix::linux_gtk
