@@ -233,6 +233,8 @@ TEST(VentanasCompaneras, CerrarLaTabla) {
   EXPECT_EQ(tabla->llamadas(), (Llamadas{"cerrar"}));
   auto otra = shell.agregar_ventana(dobles::con_etiqueta("tabla-mvps"));
   cerrar_tabla_mvps(shell);
+  EXPECT_FALSE(otra->cerrada) << "asked to close: it goes when the UI thread gets to it";
+  shell.procesar();
   EXPECT_TRUE(otra->cerrada);
   EXPECT_FALSE(shell.ventana("tabla-mvps"));
 }

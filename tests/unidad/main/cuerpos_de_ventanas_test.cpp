@@ -33,6 +33,7 @@ TEST(CuerposDeVentanas, ArgumentosYRespuestas) {
   EXPECT_EQ(c.at("estado_de_salida")({})->at("al_fondo"), true);
   EXPECT_EQ(salida->llamadas().back(), "escala");
   EXPECT_EQ(c.at("cerrar_salida")({})->at("abierta"), false);
+  p.shell.procesar();
   EXPECT_EQ(c.at("salida_siempre_encima")({true}), Respuesta(fallo("La salida no está abierta.")));
 
   EXPECT_EQ(c.at("abrir_tabla_mvps")({token}), Respuesta(JsonOrdenado(nullptr)));
@@ -40,6 +41,7 @@ TEST(CuerposDeVentanas, ArgumentosYRespuestas) {
   EXPECT_EQ(p.shell.creadas.back().direccion, "https://panel.example/en-vivo/" + token + "?live=grupal");
   EXPECT_EQ(c.at("abrir_ver_live")({token, std::string("otro")}), Respuesta(fallo("Ese live no existe.")));
   EXPECT_EQ(c.at("cerrar_tabla_mvps")({}), Respuesta(JsonOrdenado(nullptr)));
+  p.shell.procesar();
   EXPECT_FALSE(p.shell.ventana("tabla-mvps"));
 }
 

@@ -130,11 +130,15 @@ TEST_F(Salida, MonitorDeReferenciaYSusRespaldos) {
       {"main's monitor unreadable: the primary",
        [](Escena& s) { s.principal->hacer_fallar("monitor_actual", "x"); }, {540, 960},
        {true, 540, 960, 1.0, aviso_540, std::nullopt, false, 2}},
-      {"no main window: the primary", [](Escena& s) { (void)s.principal->cerrar(); }, {540, 960},
+      {"no main window: the primary", [](Escena& s) {
+         (void)s.principal->cerrar();
+         s.shell.procesar();
+       }, {540, 960},
        {true, 540, 960, 1.0, aviso_540, std::nullopt, false, 2}},
       {"no monitor at all: 1920 × 1080 at 1.0",
        [](Escena& s) {
          (void)s.principal->cerrar();
+         s.shell.procesar();
          s.shell.principal.reset();
          s.shell.lista_de_monitores = fallo("no monitors");
        },
@@ -165,6 +169,7 @@ TEST_F(Salida, DireccionInvalidaCierraLaAnteriorYNoAbreOtra) {
     auto r = abrir_salida(shell, carpetas, url, true);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "La dirección de la salida no es válida.");
+    shell.procesar();
     EXPECT_TRUE(vieja->cerrada);
   }
   EXPECT_TRUE(shell.creadas.empty());
@@ -191,8 +196,10 @@ TEST_F(Salida, FallosQueTerminanLaApertura) {
 }
 
 TEST_F(Salida, FallosQueSeAbsorbenAlAbrir) {
+  // The old window went meanwhile: asking it to close fails.
   auto vieja = salida_abierta();
-  vieja->hacer_fallar("cerrar", "busy");
+  vieja->hacer_fallar("cerrar", texto_ventana_cerrada);
+  vieja->cerrada = true;
   recordar(R"({"sitio":"monitor-secundario","al_fondo":true})");
   shell.fallos_en_ventanas_nuevas = {
       {"fijar_posicion", "no"}, {"fijar_siempre_encima", "no"}, {"fijar_al_fondo", "no"}, {"fijar_redimensionable", "no"}};
@@ -245,6 +252,7 @@ TEST_F(Salida, CerrarYEstado) {
   EXPECT_EQ(v->llamadas().back(), "cerrar");
   const auto otra = salida_abierta();
   EXPECT_EQ(cerrar_salida(shell), estado_cerrado());
+  shell.procesar();
   EXPECT_TRUE(otra->cerrada);
   EXPECT_EQ(recordado(), R"({"sitio":"arriba-derecha","al_fondo":true,"sitio":null})") << "closing leaves the file";
 }
