@@ -3,6 +3,9 @@
 // settings set, the messages posted and the navigations asked, and raises the events a page causes
 // (a web message from a chosen source, a navigation, a download, a new-window request). The objects are
 // owned by the test; reference counts are kept so a test can see that the shell gives back what it took.
+// They behave as the SDK's WebView2.idl documents, not as a caller would hope: what the IDL calls
+// asynchronous answers later, from the thread's message loop (bucle_de_los_dobles), and each such behaviour
+// cites its passage.
 
 #include <windows.h>
 
@@ -10,13 +13,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dobles/webview2_bases.hpp"
+#include "plataforma/url/url.hpp"
+#include "plataforma/windows/cola_de_ui_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::dobles::webview2 {
@@ -27,6 +34,12 @@ inline LPWSTR copia_com(const std::string& utf8) {
   auto* p = static_cast<LPWSTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(wchar_t)));
   std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
   return p;
+}
+
+// Where the fakes' later answers come from: the calling thread's message loop, which must run for them.
+inline HiloUi& bucle_de_los_dobles() {
+  thread_local std::shared_ptr<windows::ColaDeUiWindows> cola = *windows::ColaDeUiWindows::crear();
+  return *cola;
 }
 
 // IUnknown over one of the bases, answering the given interfaces; never deletes itself.
@@ -52,7 +65,15 @@ class Com : public Base {
   ULONG referencias = 1;
 
  protected:
+  // Runs `f` later, from the message loop, unless this fake is gone by then.
+  void mas_tarde(std::function<void()> f) {
+    bucle_de_los_dobles().publicar([vivo = std::weak_ptr<int>(vivo_), f = std::move(f)] {
+      if (vivo.lock()) f();
+    });
+  }
+
   std::vector<IID> iids_;
+  std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
 };
 
 class AjustesFalsos final : public Com<BaseSettings> {
@@ -293,24 +314,33 @@ class WebViewFalsa final : public Com<BaseWebView> {
     MensajeFalso m(fuente_del_documento, std::nullopt, json);
     for (auto& [_, h] : mensajes_recibidos_) h->Invoke(this, &m);
   }
-  // The navigation starts (the web view's address changes) and, unless a handler cancels it, the new
-  // document begins to load.
+  // The navigation starts and, unless a handler cancels it, the new document begins to load (now, or at
+  // the test's `cargar_documento`). The address changes only then: "ContentLoading ... follows the
+  // NavigationStarting and SourceChanged events", and Source is "the URI of the current top level document".
   bool navegar_a(const std::string& uri, bool cargar = true, bool redireccion = false,
                  std::map<std::string, std::string> cabeceras = {}) {
     NavegacionFalsa n(uri, redireccion, std::move(cabeceras));
     for (auto& [_, h] : navegaciones_empezadas_) h->Invoke(this, &n);
     if (n.cancelada) return false;
-    fuente = uri;
+    pendiente_ = uri;
     if (cargar) cargar_documento();
     return true;
   }
+  // A frame's document posts a message: "WebMessageReceived runs when ... the top-level document of the
+  // WebView runs window.chrome.webview.postMessage"; a frame's goes to its ICoreWebView2Frame, never here.
+  void recibir_de_marco(const std::string&, const std::string&) { ++mensajes_de_marcos; }
+  int mensajes_de_marcos = 0;
   // A frame of the current document navigates; false when refused.
   bool navegar_marco(const std::string& uri) {
     NavegacionFalsa n(uri, false);
     for (auto& [_, h] : marcos_) h->Invoke(this, &n);
     return !n.cancelada;
   }
+  // The navigation started last commits (SourceChanged), then its document begins (ContentLoading). Messages
+  // of the document before may still arrive after this: "WebMessageReceived events caused by calls to
+  // postMessage are not guaranteed to be sequenced with events caused by DOM APIs".
   void cargar_documento() {
+    if (pendiente_) fuente = *std::exchange(pendiente_, std::nullopt);
     for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
   }
   // The engine asks for a resource whose address matches a filter; nullopt when nobody answered.
@@ -348,15 +378,32 @@ class WebViewFalsa final : public Com<BaseWebView> {
     *v = copia_com(fuente);
     return S_OK;
   }
+  // "This operation starts a navigation and the corresponding NavigationStarting event triggers sometime
+  // after Navigate runs"; the runtime reports the address parsed and serialised (lower-case scheme and host,
+  // no default port, a path).
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    navegaciones.push_back(windows::a_utf8(uri));
-    navegar_a(navegaciones.back());
+    const std::string pedida = windows::a_utf8(uri);
+    auto url = analizar_url(pedida);
+    if (!url) return E_INVALIDARG;
+    navegaciones.push_back(pedida);
+    mas_tarde([this, normalizada = std::string(url->href())] { navegar_a(normalizada); });
     return S_OK;
   }
+  // "This method runs asynchronously, and you must wait for the completion handler to finish before the
+  // injected script is ready to run": answered from the message loop, with `fallo_de_guion` if set.
+  HRESULT fallo_de_guion = S_OK;
+  int guiones_pendientes = 0;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR guion, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* hecho) override {
     guiones_al_crear_documento.push_back(windows::a_utf8(guion));
-    if (hecho) hecho->Invoke(S_OK, L"guion");
+    if (!hecho) return S_OK;
+    hecho->AddRef();
+    ++guiones_pendientes;
+    mas_tarde([this, hecho] {
+      --guiones_pendientes;
+      hecho->Invoke(fallo_de_guion, SUCCEEDED(fallo_de_guion) ? L"guion" : nullptr);
+      hecho->Release();
+    });
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR guion, ICoreWebView2ExecuteScriptCompletedHandler* hecho) override {
@@ -445,6 +492,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
 
+  std::optional<std::string> pendiente_;  // a navigation started whose document has not begun
   INT64 siguiente_ = 0;
   std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
@@ -494,13 +542,40 @@ class ControladorFalso final : public Com<BaseController> {
 class EntornoFalso final : public Com<BaseEnvironment> {
  public:
   EntornoFalso() : Com({IID_ICoreWebView2Environment}) {}
-  // One per window asked for, in order; the answer comes at once.
+  // One per window made, in order.
   std::vector<std::unique_ptr<ControladorFalso>> controladores;
+  // The answers of the next creations, in order (then S_OK): the IDL names HRESULT_FROM_WIN32(
+  // ERROR_INVALID_STATE) (another environment's options on the same folder), E_ABORT (the parent window
+  // destroyed first) and E_UNEXPECTED (no access to the user data folder).
+  std::vector<HRESULT> respuestas;
+  int pedidos = 0;
+  // Runs when a creation is asked, before it is answered (to overlap another one with it).
+  std::function<void()> al_pedir;
 
+  // "Asynchronously create a new WebView": the answer comes from the message loop. "If this is caused by a
+  // call to DestroyWindow, the creation completed handler will be invoked before DestroyWindow returns"
+  // is not modelled: a destroyed parent is answered E_ABORT when the answer comes.
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND padre,
                                                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* h) override {
-    controladores.push_back(std::make_unique<ControladorFalso>(padre));
-    return h->Invoke(S_OK, controladores.back().get());
+    ++pedidos;
+    HRESULT hr = S_OK;
+    if (!respuestas.empty()) {
+      hr = respuestas.front();
+      respuestas.erase(respuestas.begin());
+    }
+    h->AddRef();
+    mas_tarde([this, padre, h, hr]() mutable {
+      if (SUCCEEDED(hr) && !IsWindow(padre)) hr = E_ABORT;
+      if (SUCCEEDED(hr)) {
+        controladores.push_back(std::make_unique<ControladorFalso>(padre));
+        h->Invoke(S_OK, controladores.back().get());
+      } else {
+        h->Invoke(hr, nullptr);
+      }
+      h->Release();
+    });
+    if (al_pedir) al_pedir();
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenido, int estado, LPCWSTR razon, LPCWSTR cabeceras,
                                                       ICoreWebView2WebResourceResponse** respuesta) override {

@@ -30,21 +30,6 @@ FabricaDeEntorno fabrica_del_cargador() {
   };
 }
 
-Hecho esperar_con_mensajes(const std::function<bool()>& listo) {
-  while (!listo()) {
-    MSG m;
-    const BOOL r = GetMessageW(&m, nullptr, 0, 0);
-    if (r == -1) return fallo(error_del_sistema("GetMessageW"));
-    if (r == 0) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      return fallo("the window system is shutting down");
-    }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-  return {};
-}
-
 Resultado<ICoreWebView2Environment*> crear_entorno(const FabricaDeEntorno& fabrica, const std::filesystem::path& datos,
                                                    AjustesDelEntorno ajustes) {
   Ref<ICoreWebView2EnvironmentOptions> opciones(nuevas_opciones_de_entorno(std::move(ajustes)));

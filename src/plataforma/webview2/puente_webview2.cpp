@@ -1,29 +1,18 @@
 #include "plataforma/webview2/puente_webview2.hpp"
 
-#include <atomic>
 #include <charconv>
 #include <utility>
 
-#include "config/origenes.hpp"
 #include "plataforma/comun/json_estricto.hpp"
-#include "plataforma/shell/documento_principal.hpp"
-#include "plataforma/shell/navegacion_vedada.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/webview2/emisor_webview2.hpp"
+#include "plataforma/webview2/espera_webview2.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/manejador_com.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
-
-std::string origen_de_direccion(std::string_view direccion) {
-  auto url = analizar_url(direccion);
-  if (!url) return "null";
-  // The engine gives the program's own scheme a host, so its documents have a real origin.
-  if (url->esquema() == "brevantix" && !url->host().empty()) return "brevantix://" + std::string(url->host());
-  return url->origen();
-}
 
 std::optional<MensajeDePagina> leer_mensaje(std::string_view texto, std::string origen) {
   const auto salto = texto.find('\n');
@@ -66,11 +55,6 @@ std::string tomar_texto(LPWSTR texto) {
   return utf8;
 }
 
-ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* sin_respuesta_de_guion() {
-  return manejador<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
-      IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, nullptr);
-}
-
 // The address as the engine reports it back (normalised), so a load the program asked for is recognised.
 std::string normalizada(const std::string& direccion) {
   auto url = analizar_url(direccion);
@@ -92,203 +76,88 @@ std::optional<std::string> cabecera(ICoreWebView2NavigationStartingEventArgs* ar
 
 }  // namespace
 
-struct PuenteWebView2::Vista {
-  std::string etiqueta;
+struct PuenteWebView2::Estado {
   ICoreWebView2* vista = nullptr;
   ICoreWebView2_4* vista_4 = nullptr;
-  // Counts the documents the web view has shown: a reply goes only to the document that asked.
-  std::uint64_t documento = 0;
+  ICoreWebView2_27* vista_27 = nullptr;  // screen capture's event, when the runtime has it
+  PoliticaDePagina politica;
+  AvisosDeVista avisos;
   // The address the program itself last asked this view to load: not judged as a page's navigation.
   std::optional<std::string> carga_del_programa;
-  // Where the top document keeps to ("scheme://host[:port]"); empty: anywhere.
-  std::vector<std::string> confiados;
-  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{};
+  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{},
+      capturas{};
 
-  ~Vista() {
+  ~Estado() {
     vista->remove_WebMessageReceived(mensajes);
     vista->remove_ContentLoading(contenido);
     vista->remove_NewWindowRequested(ventanas_nuevas);
     vista->remove_NavigationStarting(navegaciones);
     vista->remove_FrameNavigationStarting(marcos);
     vista->remove_PermissionRequested(permisos);
+    if (vista_27) {
+      vista_27->remove_ScreenCaptureStarting(capturas);
+      vista_27->Release();
+    }
     if (vista_4) {
       vista_4->remove_DownloadStarting(descargas);
       vista_4->Release();
     }
     vista->Release();
   }
+
+  void al_recibir(const std::shared_ptr<Estado>& yo, ICoreWebView2WebMessageReceivedEventArgs* args);
 };
 
-PuenteWebView2::PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::string version_de_la_app,
-                               BuscarVentana ventanas, LeerMonitores monitores)
-    : ui_(ui),
-      ventanas_(std::move(ventanas)),
-      monitores_(std::move(monitores)),
-      paginas_(*this, std::move(nombre_de_la_app), std::move(version_de_la_app)) {}
+namespace {
 
-PuenteWebView2::~PuenteWebView2() { vistas_.clear(); }
-
-Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista, std::vector<std::string> confiados) {
-  if (!vista) return fallo("WebView2: no web view for window " + etiqueta);
-  auto v = std::make_shared<Vista>();
-  v->etiqueta = etiqueta;
-  v->confiados = std::move(confiados);
-  v->vista = vista;
-  vista->AddRef();
-  if (FAILED(vista->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(&v->vista_4)))) {
-    v->vista_4 = nullptr;
-    // Without it a page's downloads could not be stopped.
-    return fallo("WebView2: the runtime is too old (ICoreWebView2_4 is missing)");
+// A reply goes to the web view as "<id>:v<JSON>" or "<id>:e<failure>"; the shell has checked that the view
+// still shows the document that asked.
+class RespuestaWebView2 final : public RespuestaNativa {
+ public:
+  RespuestaWebView2(std::weak_ptr<PuenteWebView2::Estado> estado, std::uint64_t id) : estado_(std::move(estado)), id_(id) {}
+  void contestar(const Respuesta& r) override {
+    auto estado = estado_.lock();
+    if (!estado) return;
+    const std::string texto = std::to_string(id_) + (r ? ":v" + a_texto_json(*r) : ":e" + r.error());
+    estado->vista->PostWebMessageAsString(a_utf16(texto).c_str());
   }
 
-  Ref<ICoreWebView2Settings> ajustes;
-  if (auto r = comprobar_webview2(vista->get_Settings(ajustes.out()), "get_Settings"); !r) return r;
-  for (auto [hr, que] : {std::pair{ajustes->put_IsScriptEnabled(TRUE), "IsScriptEnabled"},
-                         std::pair{ajustes->put_IsWebMessageEnabled(TRUE), "IsWebMessageEnabled"},
-                         std::pair{ajustes->put_AreDevToolsEnabled(FALSE), "AreDevToolsEnabled"},
-                         std::pair{ajustes->put_AreHostObjectsAllowed(FALSE), "AreHostObjectsAllowed"}}) {
-    if (auto r = comprobar_webview2(hr, que); !r) return r;
-  }
+ private:
+  std::weak_ptr<PuenteWebView2::Estado> estado_;
+  std::uint64_t id_;
+};
 
+// Adds both page scripts and waits for both: the runtime injects a script only once its registration has
+// answered, and the first navigation follows at once.
+Hecho agregar_guiones(ICoreWebView2* vista) {
+  struct Espera {
+    int faltan = 0;
+    HRESULT hr = S_OK;
+  };
+  auto espera = std::make_shared<Espera>();
   // The sender first: it keeps chrome.webview's postMessage before anything else of the page runs.
   for (const std::string& guion : {std::string(guion_del_emisor_webview2), guion_de_pagina_webview2()}) {
-    Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> hecho(sin_respuesta_de_guion());
-    if (auto r = comprobar_webview2(vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get()),
-                                    "AddScriptToExecuteOnDocumentCreated");
-        !r) {
-      return r;
+    Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> hecho(
+        manejador<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>(
+            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, [espera](HRESULT hr, LPCWSTR) {
+              --espera->faltan;
+              if (FAILED(hr) && SUCCEEDED(espera->hr)) espera->hr = hr;
+              return S_OK;
+            }));
+    ++espera->faltan;
+    const HRESULT hr = vista->AddScriptToExecuteOnDocumentCreated(a_utf16(guion).c_str(), hecho.get());
+    if (FAILED(hr)) {
+      --espera->faltan;
+      return comprobar_webview2(hr, "AddScriptToExecuteOnDocumentCreated");
     }
   }
-
-  std::weak_ptr<Vista> debil = v;
-  Ref<ICoreWebView2WebMessageReceivedEventHandler> mensajes(
-      manejador<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>(
-          IID_ICoreWebView2WebMessageReceivedEventHandler,
-          [this, debil](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            if (auto vista = debil.lock(); vista && args) al_recibir(vista, args);
-            return S_OK;
-          }));
-  if (auto r = comprobar_webview2(vista->add_WebMessageReceived(mensajes.get(), &v->mensajes), "add_WebMessageReceived"); !r) {
-    return r;
-  }
-
-  // A new document: the old one's listeners and owed replies are gone with it.
-  Ref<ICoreWebView2ContentLoadingEventHandler> contenido(
-      manejador<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>(
-          IID_ICoreWebView2ContentLoadingEventHandler, [this, debil](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-            if (auto vista = debil.lock()) {
-              ++vista->documento;
-              paginas_.olvidar_ventana(vista->etiqueta);
-            }
-            return S_OK;
-          }));
-  if (auto r = comprobar_webview2(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) return r;
-
-  // A remote page may not reach the program's own pages or local files, in the top document or a frame.
-  // While a navigation starts, the web view's address is still the document that asked for it. A window
-  // that keeps to trusted origins also keeps its top document there, unless a trusted document sent it
-  // elsewhere (the request's referrer tells).
-  auto juzgar = [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
-    auto vista = debil.lock();
-    if (!vista || !args) return S_OK;
-    LPWSTR uri = nullptr;
-    if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
-    const std::string destino = tomar_texto(uri);
-    if (principal && vista->carga_del_programa == normalizada(destino)) {
-      vista->carga_del_programa.reset();
-      return S_OK;
-    }
-    BOOL redireccion = FALSE;
-    LPWSTR fuente = nullptr;
-    if (FAILED(args->get_IsRedirected(&redireccion)) || FAILED(emisor->get_Source(&fuente))) {
-      return args->put_Cancel(TRUE);
-    }
-    const std::string documento = tomar_texto(fuente);
-    if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
-                          config::esquema_propio)) {
-      return args->put_Cancel(TRUE);
-    }
-    if (principal && !vista->confiados.empty()) {
-      auto referente = cabecera(args, L"Referer");
-      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, config::esquema_propio)) {
-        return args->put_Cancel(TRUE);
-      }
-    }
-    return S_OK;
-  };
-  Ref<ICoreWebView2NavigationStartingEventHandler> navegaciones(
-      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
-          IID_ICoreWebView2NavigationStartingEventHandler,
-          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
-            return juzgar(emisor, args, true);
-          }));
-  Ref<ICoreWebView2NavigationStartingEventHandler> marcos(
-      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
-          IID_ICoreWebView2NavigationStartingEventHandler,
-          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
-            return juzgar(emisor, args, false);
-          }));
-  if (auto r = comprobar_webview2(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
-      !r) {
-    return r;
-  }
-  if (auto r = comprobar_webview2(vista->add_FrameNavigationStarting(marcos.get(), &v->marcos), "add_FrameNavigationStarting");
-      !r) {
-    return r;
-  }
-
-  // Only the program opens windows: handled, with no new web view given, the request opens nothing.
-  Ref<ICoreWebView2NewWindowRequestedEventHandler> ventanas_nuevas(
-      manejador<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>(
-          IID_ICoreWebView2NewWindowRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-            return args ? args->put_Handled(TRUE) : E_POINTER;
-          }));
-  if (auto r = comprobar_webview2(vista->add_NewWindowRequested(ventanas_nuevas.get(), &v->ventanas_nuevas), "add_NewWindowRequested");
-      !r) {
-    return r;
-  }
-
-  // No page is granted the camera, the microphone, notifications, the clipboard or anything else it asks for.
-  Ref<ICoreWebView2PermissionRequestedEventHandler> permisos(
-      manejador<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>(
-          IID_ICoreWebView2PermissionRequestedEventHandler,
-          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
-            return args ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : E_POINTER;
-          }));
-  if (auto r = comprobar_webview2(vista->add_PermissionRequested(permisos.get(), &v->permisos), "add_PermissionRequested"); !r) {
-    return r;
-  }
-
-  // The program saves files itself; a download a page starts is cancelled, without the download UI.
-  Ref<ICoreWebView2DownloadStartingEventHandler> descargas(
-      manejador<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*>(
-          IID_ICoreWebView2DownloadStartingEventHandler, [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-            if (!args) return E_POINTER;
-            args->put_Handled(TRUE);
-            return args->put_Cancel(TRUE);
-          }));
-  if (auto r = comprobar_webview2(v->vista_4->add_DownloadStarting(descargas.get(), &v->descargas), "add_DownloadStarting"); !r) {
-    return r;
-  }
-
-  vistas_.insert_or_assign(etiqueta, std::move(v));
-  return {};
+  if (auto r = esperar_con_mensajes([&] { return espera->faltan == 0; }); !r) return r;
+  return comprobar_webview2(espera->hr, "AddScriptToExecuteOnDocumentCreated");
 }
 
-Hecho PuenteWebView2::navegar(std::string_view etiqueta, const std::string& direccion) {
-  const auto it = vistas_.find(etiqueta);
-  if (it == vistas_.end()) return fallo("no window " + std::string(etiqueta));
-  it->second->carga_del_programa = normalizada(direccion);
-  return comprobar_webview2(it->second->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
-}
+}  // namespace
 
-void PuenteWebView2::desconectar(std::string_view etiqueta) {
-  if (auto it = vistas_.find(etiqueta); it != vistas_.end()) vistas_.erase(it);
-  paginas_.olvidar_ventana(etiqueta);
-}
-
-void PuenteWebView2::al_recibir(const std::shared_ptr<Vista>& vista, ICoreWebView2WebMessageReceivedEventArgs* args) {
+void PuenteWebView2::Estado::al_recibir(const std::shared_ptr<Estado>& yo, ICoreWebView2WebMessageReceivedEventArgs* args) {
   // The sending document's own address, never the web view's current one: a message can arrive from a
   // document that is already being replaced.
   LPWSTR fuente = nullptr;
@@ -306,32 +175,179 @@ void PuenteWebView2::al_recibir(const std::shared_ptr<Vista>& vista, ICoreWebVie
   }
   // Not a request of the page script: nothing to answer.
   if (!mensaje) return;
-
-  auto usada = std::make_shared<std::atomic<bool>>(false);
-  Responder responder = [&ui = ui_, debil = std::weak_ptr<Vista>(vista), documento = vista->documento,
-                         id = mensaje->id, usada](Respuesta r) {
-    if (usada->exchange(true)) return;
-    std::string texto = std::to_string(id) + (r ? ":v" + a_texto_json(*r) : ":e" + r.error());
-    auto enviar = [debil, documento, texto = std::move(texto)] {
-      auto vista = debil.lock();
-      if (!vista || vista->documento != documento) return;
-      vista->vista->PostWebMessageAsString(a_utf16(texto).c_str());
-    };
-    if (ui.en_hilo_ui()) {
-      enviar();
-    } else {
-      ui.publicar(std::move(enviar));
-    }
-  };
-  paginas_.recibir(vista->etiqueta, std::move(mensaje->peticion), std::move(responder));
+  avisos.al_recibir(std::move(mensaje->peticion), std::make_unique<RespuestaWebView2>(yo, mensaje->id));
 }
 
-void PuenteWebView2::evaluar_en(const std::string& etiqueta, const std::string& guion, std::function<void()> hecho) {
-  const auto it = vistas_.find(etiqueta);
-  if (it == vistas_.end()) {
-    hecho();
-    return;
+PuenteWebView2::PuenteWebView2(std::shared_ptr<Estado> estado) : estado_(std::move(estado)) {}
+PuenteWebView2::~PuenteWebView2() = default;
+
+Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView2* vista, PoliticaDePagina politica,
+                                                                    AvisosDeVista avisos) {
+  if (!vista) return fallo("WebView2: no web view");
+  auto v = std::make_shared<Estado>();
+  v->politica = std::move(politica);
+  v->avisos = std::move(avisos);
+  v->vista = vista;
+  vista->AddRef();
+  if (FAILED(vista->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(&v->vista_4)))) {
+    v->vista_4 = nullptr;
+    // Without it a page's downloads could not be stopped.
+    return fallo("WebView2: the runtime is too old (ICoreWebView2_4 is missing)");
   }
+  if (FAILED(vista->QueryInterface(IID_ICoreWebView2_27, reinterpret_cast<void**>(&v->vista_27)))) v->vista_27 = nullptr;
+
+  Ref<ICoreWebView2Settings> ajustes;
+  if (auto r = comprobar_webview2(vista->get_Settings(ajustes.out()), "get_Settings"); !r) return fallo(r.error());
+  for (auto [hr, que] : {std::pair{ajustes->put_IsScriptEnabled(TRUE), "IsScriptEnabled"},
+                         std::pair{ajustes->put_IsWebMessageEnabled(TRUE), "IsWebMessageEnabled"},
+                         std::pair{ajustes->put_AreDevToolsEnabled(FALSE), "AreDevToolsEnabled"},
+                         std::pair{ajustes->put_AreHostObjectsAllowed(FALSE), "AreHostObjectsAllowed"}}) {
+    if (auto r = comprobar_webview2(hr, que); !r) return fallo(r.error());
+  }
+
+  std::weak_ptr<Estado> debil = v;
+  Ref<ICoreWebView2WebMessageReceivedEventHandler> mensajes(
+      manejador<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>(
+          IID_ICoreWebView2WebMessageReceivedEventHandler,
+          [debil](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            if (auto estado = debil.lock(); estado && args) estado->al_recibir(estado, args);
+            return S_OK;
+          }));
+  if (auto r = comprobar_webview2(vista->add_WebMessageReceived(mensajes.get(), &v->mensajes), "add_WebMessageReceived"); !r) {
+    return fallo(r.error());
+  }
+
+  // A new document: the old one's listeners and owed replies are gone with it.
+  Ref<ICoreWebView2ContentLoadingEventHandler> contenido(
+      manejador<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>(
+          IID_ICoreWebView2ContentLoadingEventHandler, [debil](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (auto estado = debil.lock()) estado->avisos.al_documento_nuevo();
+            return S_OK;
+          }));
+  if (auto r = comprobar_webview2(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) {
+    return fallo(r.error());
+  }
+
+  // While a navigation starts, the web view's address is still the document that asked for it. A window
+  // that keeps to trusted origins also keeps its top document there, unless a trusted document sent it
+  // elsewhere (the request's referrer tells).
+  auto juzgar = [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
+    auto estado = debil.lock();
+    if (!estado || !args) return S_OK;
+    LPWSTR uri = nullptr;
+    if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
+    const std::string destino = tomar_texto(uri);
+    if (principal && estado->carga_del_programa == normalizada(destino)) {
+      estado->carga_del_programa.reset();
+      return S_OK;
+    }
+    BOOL redireccion = FALSE;
+    LPWSTR fuente = nullptr;
+    if (FAILED(args->get_IsRedirected(&redireccion)) || FAILED(emisor->get_Source(&fuente))) {
+      return args->put_Cancel(TRUE);
+    }
+    if (!estado->politica.navegacion_permitida(destino, tomar_texto(fuente), redireccion != FALSE)) {
+      return args->put_Cancel(TRUE);
+    }
+    if (principal && !estado->politica.confiados.empty()) {
+      auto referente = cabecera(args, L"Referer");
+      if (!referente || !estado->politica.documento_principal_permitido(destino, *referente)) return args->put_Cancel(TRUE);
+    }
+    return S_OK;
+  };
+  Ref<ICoreWebView2NavigationStartingEventHandler> navegaciones(
+      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
+            return juzgar(emisor, args, true);
+          }));
+  Ref<ICoreWebView2NavigationStartingEventHandler> marcos(
+      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
+            return juzgar(emisor, args, false);
+          }));
+  if (auto r = comprobar_webview2(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
+      !r) {
+    return fallo(r.error());
+  }
+  if (auto r = comprobar_webview2(vista->add_FrameNavigationStarting(marcos.get(), &v->marcos), "add_FrameNavigationStarting");
+      !r) {
+    return fallo(r.error());
+  }
+
+  // Only the program opens windows: handled, with no new web view given, the request opens nothing.
+  Ref<ICoreWebView2NewWindowRequestedEventHandler> ventanas_nuevas(
+      manejador<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>(
+          IID_ICoreWebView2NewWindowRequestedEventHandler,
+          [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            static_assert(!PoliticaDePagina::ventanas_nuevas_permitidas);
+            return args ? args->put_Handled(TRUE) : E_POINTER;
+          }));
+  if (auto r = comprobar_webview2(vista->add_NewWindowRequested(ventanas_nuevas.get(), &v->ventanas_nuevas), "add_NewWindowRequested");
+      !r) {
+    return fallo(r.error());
+  }
+
+  // No page is granted the camera, the microphone, notifications, the clipboard or anything else it asks for.
+  Ref<ICoreWebView2PermissionRequestedEventHandler> permisos(
+      manejador<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs*>(
+          IID_ICoreWebView2PermissionRequestedEventHandler,
+          [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            static_assert(!PoliticaDePagina::permisos_concedidos);
+            return args ? args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY) : E_POINTER;
+          }));
+  if (auto r = comprobar_webview2(vista->add_PermissionRequested(permisos.get(), &v->permisos), "add_PermissionRequested"); !r) {
+    return fallo(r.error());
+  }
+
+  // getDisplayMedia() asks through its own event, not PermissionRequested: cancelled too.
+  if (v->vista_27) {
+    Ref<ICoreWebView2ScreenCaptureStartingEventHandler> capturas(
+        manejador<ICoreWebView2ScreenCaptureStartingEventHandler, ICoreWebView2*, ICoreWebView2ScreenCaptureStartingEventArgs*>(
+            IID_ICoreWebView2ScreenCaptureStartingEventHandler,
+            [](ICoreWebView2*, ICoreWebView2ScreenCaptureStartingEventArgs* args) {
+              if (!args) return E_POINTER;
+              args->put_Handled(TRUE);
+              return args->put_Cancel(TRUE);
+            }));
+    if (auto r = comprobar_webview2(v->vista_27->add_ScreenCaptureStarting(capturas.get(), &v->capturas), "add_ScreenCaptureStarting");
+        !r) {
+      return fallo(r.error());
+    }
+  }
+
+  // The program saves files itself; a download a page starts is cancelled, without the download UI.
+  Ref<ICoreWebView2DownloadStartingEventHandler> descargas(
+      manejador<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*>(
+          IID_ICoreWebView2DownloadStartingEventHandler, [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            static_assert(!PoliticaDePagina::descargas_permitidas);
+            if (!args) return E_POINTER;
+            args->put_Handled(TRUE);
+            return args->put_Cancel(TRUE);
+          }));
+  if (auto r = comprobar_webview2(v->vista_4->add_DownloadStarting(descargas.get(), &v->descargas), "add_DownloadStarting"); !r) {
+    return fallo(r.error());
+  }
+
+  if (auto r = agregar_guiones(vista); !r) return fallo(r.error());
+  return std::unique_ptr<PuenteWebView2>(new PuenteWebView2(std::move(v)));
+}
+
+Hecho PuenteWebView2::navegar(std::string_view direccion) {
+  estado_->carga_del_programa = normalizada(std::string(direccion));
+  return comprobar_webview2(estado_->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
+}
+
+std::string PuenteWebView2::direccion_actual() {
+  LPWSTR uri = nullptr;
+  if (FAILED(estado_->vista->get_Source(&uri)) || !uri) return {};
+  return tomar_texto(uri);
+}
+
+std::string PuenteWebView2::origen_del_documento() { return origen_de_direccion(direccion_actual()); }
+
+void PuenteWebView2::evaluar(const std::string& guion, std::function<void()> hecho) {
   // The completion comes back on the UI thread once the script has run (or failed to).
   auto compartido = std::make_shared<std::function<void()>>(std::move(hecho));
   Ref<ICoreWebView2ExecuteScriptCompletedHandler> al_terminar(
@@ -340,18 +356,9 @@ void PuenteWebView2::evaluar_en(const std::string& etiqueta, const std::string& 
             if (auto h = std::exchange(*compartido, nullptr)) h();
             return S_OK;
           }));
-  if (FAILED(it->second->vista->ExecuteScript(a_utf16(guion).c_str(), al_terminar.get()))) {
+  if (FAILED(estado_->vista->ExecuteScript(a_utf16(guion).c_str(), al_terminar.get()))) {
     if (auto h = std::exchange(*compartido, nullptr)) h();
   }
-}
-
-std::shared_ptr<Ventana> PuenteWebView2::ventana(std::string_view etiqueta) {
-  return ventanas_ ? ventanas_(etiqueta) : nullptr;
-}
-
-Resultado<std::vector<Monitor>> PuenteWebView2::monitores() {
-  if (!monitores_) return fallo("no monitors");
-  return monitores_();
 }
 
 }  // namespace brevantix::windows

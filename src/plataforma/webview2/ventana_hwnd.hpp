@@ -1,40 +1,38 @@
 #pragma once
-// One Win32 top-level window holding one web view, as the shell's registry knows it, and the Ventana
-// handed to the program for it. The state is touched on the UI thread only; its handles are null once the
-// window is gone.
+// One Win32 top-level window holding one web view: the engine's native view. UI thread only; its handles
+// are null once the window is gone.
 
 #include <windows.h>
 
 #include <WebView2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 
-#include "plataforma/servicios/hilo_ui.hpp"
 #include "plataforma/servicios/ventanas.hpp"
+#include "plataforma/shell/motor.hpp"
+#include "plataforma/webview2/puente_webview2.hpp"
 
 namespace brevantix::windows {
 
-class PuenteWebView2;
-
 struct EstadoDeVentanaHwnd {
-  std::string etiqueta;
   HWND hwnd = nullptr;
-  ICoreWebView2Controller* controlador = nullptr;  // owned by the shell
+  ICoreWebView2Controller* controlador = nullptr;
   ICoreWebView2* vista = nullptr;
-  PuenteWebView2* puente = nullptr;  // loads the program asks for go through it
+  std::unique_ptr<PuenteWebView2> puente;
   bool enfocar_al_mostrar = true;
 };
 
 // The web view fills the window's inner area.
 void ajustar_vista(const EstadoDeVentanaHwnd& e);
+// The window is going: the bridge's handlers, the controller and the web view are given back.
+void soltar_vista(EstadoDeVentanaHwnd& e);
 
-class VentanaHwnd final : public Ventana {
+class VentanaHwnd final : public VistaNativa {
  public:
-  VentanaHwnd(std::shared_ptr<EstadoDeVentanaHwnd> estado, std::shared_ptr<HiloUi> ui);
+  explicit VentanaHwnd(std::shared_ptr<EstadoDeVentanaHwnd> estado);
 
-  std::string etiqueta() const override;
   Resultado<std::string> titulo() override;
   Hecho fijar_titulo(std::string_view titulo) override;
   Resultado<TamanoFisico> tamano_interior() override;
@@ -55,16 +53,14 @@ class VentanaHwnd final : public Ventana {
   Hecho alternar_maximizado() override;
   Hecho iniciar_arrastre() override;
   Hecho cerrar() override;
+  void destruir() override;
   Hecho navegar(std::string_view direccion) override;
   Resultado<std::string> direccion_actual() override;
+  std::string origen_del_documento() override;
+  void evaluar(const std::string& guion, std::function<void()> hecho) override;
 
  private:
-  // Runs `f(estado)` on the UI thread while the window still exists.
-  template <class F>
-  auto viva(F&& f) -> std::invoke_result_t<F, EstadoDeVentanaHwnd&>;
-
-  std::shared_ptr<EstadoDeVentanaHwnd> estado_;
-  std::shared_ptr<HiloUi> ui_;
+  std::shared_ptr<EstadoDeVentanaHwnd> e_;
 };
 
 }  // namespace brevantix::windows

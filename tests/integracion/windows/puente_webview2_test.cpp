@@ -1,5 +1,6 @@
-// The page bridge on WebView2, against fakes of its COM interfaces: who is granted what by the sending
-// document's own address, where replies and events go, and what a page may not do by itself.
+// The page bridge on WebView2, through the portable shell, against fakes of its COM interfaces: who is
+// granted what by the sending document's own address, where replies and events go, and what a page may not
+// do by itself.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,34 +13,29 @@
 #include "plataforma/webview2/emisor_webview2.hpp"
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
+#include "integracion/windows/motor_sin_ventanas.hpp"
 
 namespace brevantix::windows {
 namespace {
 
 using dobles::webview2::WebViewFalsa;
 
-class UiInmediata final : public HiloUi {
- public:
-  bool en_hilo_ui() const override { return true; }
-  void publicar(std::function<void()> trabajo) override { trabajo(); }
-};
-
 // The program's side as main wires it: the access check by the reported origin, then the built-ins or an
 // answer that names the command and the origin it was judged by.
 struct Banco {
-  UiInmediata ui;
-  PuenteWebView2 puente{ui, "Brevantix", "1.2.3", nullptr, nullptr};
+  std::shared_ptr<MotorSinVentanas> motor = std::make_shared<MotorSinVentanas>();
+  ShellDePaginas shell{motor, "Brevantix", "1.2.3", std::string(config::esquema_propio)};
   std::vector<Solicitud> recibidas;
   bool diferir = false;
   std::vector<Responder> diferidas;
 
   Banco() {
-    puente.paginas().atender([this](Solicitud s, Responder r) {
+    shell.atender([this](Solicitud s, Responder r) {
       recibidas.push_back(s);
       if (!acceso_permitido(s.comando, s.remitente.ventana, s.remitente.origen)) {
         r(fallo(texto_de_acceso_denegado(s.comando)));
       } else if (s.comando.starts_with("event.")) {
-        r(puente.paginas().comando_integrado(s));
+        shell.comando_integrado(s, std::move(r));
       } else if (diferir) {
         diferidas.push_back(std::move(r));
       } else {
@@ -47,10 +43,24 @@ struct Banco {
       }
     });
   }
+  Resultado<std::shared_ptr<Ventana>> crear(WebViewFalsa& vista, const std::string& etiqueta,
+                                            std::vector<std::string> confiados = {}) {
+    motor->siguientes.push_back(&vista);
+    AjustesDeVentana a;
+    a.etiqueta = etiqueta;
+    a.visible = false;
+    a.origenes_de_confianza = std::move(confiados);
+    return shell.crear_ventana(a);
+  }
   WebViewFalsa& conectar(WebViewFalsa& vista, const std::string& etiqueta, std::vector<std::string> confiados = {}) {
-    auto r = puente.conectar(etiqueta, &vista, std::move(confiados));
+    auto r = crear(vista, etiqueta, std::move(confiados));
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
     return vista;
+  }
+  void cerrar(const std::string& etiqueta) {
+    auto v = shell.ventana(etiqueta);
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(v->cerrar());
   }
 };
 
@@ -95,7 +105,8 @@ TEST(puente_webview2, ConcedeSegunLaDireccionDelDocumentoQueEnvia) {
   };
   for (const auto& c : casos) {
     Banco b;
-    WebViewFalsa vista(panel.texto() + "/");
+    // Only the top document reaches the view's handler, so the view shows the sender.
+    WebViewFalsa vista(c.fuente);
     b.conectar(vista, c.ventana).recibir_texto(c.fuente, peticion(1, "version_de_la_app"));
     ASSERT_EQ(vista.mensajes.size(), 1u) << c.fuente;
     EXPECT_EQ(vista.mensajes[0], c.concedido ? concedida : denegada) << c.ventana << " " << c.fuente;
@@ -107,16 +118,15 @@ TEST(puente_webview2, ElOrigenEsElDelDocumentoQueEnviaNoElDeLaVista) {
   Banco b;
   WebViewFalsa vista(panel + "/");
   b.conectar(vista, "main");
-  // The page asked to leave: the web view already shows the new address while the old document still talks.
+  // The page asked to leave: the old document still talks while the navigation starts.
   ASSERT_TRUE(vista.navegar_a("https://example.com/", false));
   vista.recibir_texto(panel + "/", peticion(1, "version_de_la_app"));
-  // And a foreign document while the view's address is still the panel's.
-  WebViewFalsa otra(panel + "/");
-  b.conectar(otra, "main");
-  otra.recibir_texto("https://example.com/", peticion(1, "version_de_la_app"));
+  // Once the new document has begun, the old one's messages (which may still arrive) reach nobody.
+  vista.cargar_documento();
+  vista.recibir_texto(panel + "/", peticion(2, "version_de_la_app"));
+  vista.recibir_texto("https://example.com/", peticion(3, "version_de_la_app"));
 
-  EXPECT_EQ(vista.mensajes, std::vector<std::string>{concedida});
-  EXPECT_EQ(otra.mensajes, std::vector<std::string>{denegada});
+  EXPECT_EQ(vista.mensajes, (std::vector<std::string>{concedida, "3:eCommand version_de_la_app not allowed by ACL"}));
   ASSERT_EQ(b.recibidas.size(), 2u);
   EXPECT_EQ(b.recibidas[0].remitente.origen, panel);
   EXPECT_EQ(b.recibidas[1].remitente.origen, "https://example.com");
@@ -139,7 +149,7 @@ TEST(puente_webview2, LaRespuestaVaALaVistaYAlDocumentoQuePreguntaronUnaVez) {
   b.diferidas[0](JsonOrdenado("otra vez"));  // a second answer is dropped
   principal.cargar_documento();              // the document that sent 8 and 9 is gone
   b.diferidas[1](JsonOrdenado(1));
-  b.puente.desconectar("salida");
+  b.cerrar("salida");
   b.diferidas[2](JsonOrdenado(2));
 
   EXPECT_EQ(salida.mensajes, std::vector<std::string>{"7:esin red"});
@@ -162,7 +172,7 @@ TEST(puente_webview2, LosEventosLleganATodaPaginaQueEscuchaYANingunaOtra) {
   ASSERT_EQ(tabla.mensajes.size(), 1u);
   EXPECT_TRUE(tabla.mensajes[0].starts_with("1:e")) << "tabla-mvps may not listen";
 
-  b.puente.paginas().emitir("gift", JsonOrdenado{{"n", 3}});
+  b.shell.emitir("gift", JsonOrdenado{{"n", 3}});
   const std::string esperado = guion_de_evento("gift", JsonOrdenado{{"n", 3}}, {panel});
   EXPECT_EQ(principal.guiones_ejecutados, std::vector<std::string>{esperado});
   EXPECT_EQ(salida.guiones_ejecutados, std::vector<std::string>{esperado});
@@ -170,8 +180,8 @@ TEST(puente_webview2, LosEventosLleganATodaPaginaQueEscuchaYANingunaOtra) {
 
   // A new document in the main window listens to nothing until it asks.
   principal.cargar_documento();
-  b.puente.paginas().emitir("like", JsonOrdenado(nullptr));
-  b.puente.paginas().emitir("gift", JsonOrdenado(nullptr));
+  b.shell.emitir("like", JsonOrdenado(nullptr));
+  b.shell.emitir("gift", JsonOrdenado(nullptr));
   EXPECT_EQ(principal.guiones_ejecutados.size(), 1u);
   EXPECT_EQ(salida.guiones_ejecutados.size(), 2u);
 }
@@ -190,7 +200,7 @@ TEST(puente_webview2, CadaVistaRecibeElGuionDeLaPaginaYSusAjustes) {
   EXPECT_TRUE(vista.navegaciones.empty());
 
   WebViewFalsa antigua("about:blank", false);
-  auto r = b.puente.conectar("salida", &antigua);
+  auto r = b.crear(antigua, "salida");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "WebView2: the runtime is too old (ICoreWebView2_4 is missing)");
 }
@@ -213,7 +223,7 @@ TEST(puente_webview2, NiDescargasNiVentanasNiPermisosQueLaPaginaPidaPorSiMisma) 
 
   // Closing the window gives every handler and reference back.
   EXPECT_GT(vista.manejadores(), 0u);
-  b.puente.desconectar("main");
+  b.cerrar("main");
   EXPECT_EQ(vista.manejadores(), 0u);
   EXPECT_EQ(vista.referencias, 1u);
   EXPECT_EQ(vista.ajustes.referencias, 1u);
@@ -250,7 +260,8 @@ TEST(puente_webview2, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
   EXPECT_FALSE(vista.navegar_marco("brevantix://localhost/"));
   EXPECT_TRUE(vista.navegar_marco("https://example.com/"));
   // The program's own load is not a page's navigation, once.
-  ASSERT_TRUE(b.puente.navegar("main", "brevantix://localhost"));
+  ASSERT_TRUE(b.shell.ventana("main")->navegar("brevantix://localhost"));
+  atender_mensajes();
   EXPECT_EQ(vista.navegaciones, std::vector<std::string>{"brevantix://localhost"});
   EXPECT_EQ(vista.fuente, "brevantix://localhost");
   vista.fuente = panel;

@@ -112,6 +112,15 @@ AjustesDeVentana salida() {
   return a;
 }
 
+// Runs the thread's messages until none is waiting: the fakes' later answers (a navigation) arrive.
+void atender_mensajes() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
 RECT interior(HWND hwnd) {
   RECT r{};
   GetClientRect(hwnd, &r);
@@ -247,6 +256,7 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   ASSERT_TRUE((*main)->fijar_titulo("Brevantix v0.6.2 ñ"));
   EXPECT_EQ((*main)->titulo().value_or(""), "Brevantix v0.6.2 ñ");
   ASSERT_TRUE((*out)->navegar(std::string(config::origen_propio) + "/"));
+  atender_mensajes();
   EXPECT_EQ((*out)->direccion_actual().value_or(""), std::string(config::origen_propio) + "/");
 }
 
@@ -260,6 +270,7 @@ TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVis
     r(JsonOrdenado(s.comando));
   });
   ASSERT_TRUE(shell.crear_ventana(principal()));
+  atender_mensajes();  // the first navigation
   auto& vista = f.entorno.controladores[0]->vista;
   const std::string panel = config::origen_panel().texto() + "/";
   vista.recibir_texto(panel, "4\n\"hola\"{}");

@@ -1,0 +1,191 @@
+#include "plataforma/webview2/motor_webview2.hpp"
+
+#include "config/origenes.hpp"
+#include "plataforma/webview2/fallo_webview2.hpp"
+#include "plataforma/webview2/paginas_propias_webview2.hpp"
+#include "plataforma/webview2/puente_webview2.hpp"
+#include "plataforma/webview2/ventana_hwnd.hpp"
+#include "plataforma/windows/monitores_windows.hpp"
+#include "plataforma/windows/texto_windows.hpp"
+#include "plataforma/windows/ventana_win32.hpp"
+
+namespace brevantix::windows {
+namespace {
+
+// Where a new window is placed and sized: the primary monitor, else the first, else a plain 96-DPI screen.
+Monitor monitor_para_crear() {
+  if (auto m = monitor_principal()) return *m;
+  if (auto todos = todos_los_monitores(); !todos.empty()) return todos.front();
+  return Monitor{"", {1920, 1080}, {0, 0}, {{0, 0}, {1920, 1080}}, 1.0};
+}
+
+// The window went (closed, or the program ended) while the runtime was making its web view.
+constexpr const char* texto_cerrada_al_crear = "the window was closed while its web view was being made";
+
+}  // namespace
+
+MotorWebView2::MotorWebView2(AjustesDelShellWindows ajustes) : ajustes_(std::move(ajustes)) {
+  // Before the process's first window (the queue's), as the system requires; the manifest normally gave it
+  // already. Without it the windows are scaled as bitmaps and every monitor reports 96 DPI, but they work.
+  (void)activar_dpi_por_monitor();
+  if (auto cola = ColaDeUiWindows::crear()) {
+    cola_ = std::move(*cola);
+  } else {
+    fallo_de_la_cola_ = cola.error();
+  }
+}
+
+MotorWebView2::~MotorWebView2() {
+  if (cola_) cola_->cerrar();
+  if (entorno_) entorno_->Release();
+  if (com_iniciado_) CoUninitialize();
+}
+
+bool MotorWebView2::en_hilo_ui() const { return std::this_thread::get_id() == hilo_ui_; }
+
+void MotorWebView2::publicar(std::function<void()> trabajo) {
+  if (cola_) cola_->publicar(std::move(trabajo));
+}
+
+Hecho MotorWebView2::iniciar() {
+  if (fallo_de_la_cola_) return fallo(*fallo_de_la_cola_);
+  if (entorno_) return {};
+  // The web views' calls and events belong to this single-threaded apartment.
+  if (!com_iniciado_) {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(hr)) return fallo("COM could not be started: " + texto_de_error(static_cast<unsigned long>(hr)));
+    com_iniciado_ = true;
+  }
+  return crear_el_entorno();
+}
+
+Hecho MotorWebView2::crear_el_entorno() {
+  AjustesDelEntorno entorno{ajustes_.argumentos_del_navegador, {a_utf16(config::esquema_propio)}};
+  auto e = crear_entorno(ajustes_.fabrica, ajustes_.datos_web.value_or(std::filesystem::path()), std::move(entorno));
+  if (!e) return fallo(e.error());
+  if (entorno_) entorno_->Release();
+  entorno_ = *e;
+  return {};
+}
+
+Resultado<ICoreWebView2Controller*> MotorWebView2::crear_controlador(HWND hwnd) {
+  auto pedir = [&] {
+    return pedir_y_esperar<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, ICoreWebView2Controller>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+        [&](ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* h) {
+          return entorno_->CreateCoreWebView2Controller(hwnd, h);
+        });
+  };
+  auto controlador = pedir();
+  // "The app should retry CreateCoreWebView2Controller upon failure, unless the error code is
+  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE)", from a new environment: a runtime update may have removed the
+  // old one's version. Not when the loop is ending or the window is gone (E_ABORT).
+  if (!controlador && controlador.error() != HRESULT_FROM_WIN32(ERROR_INVALID_STATE) &&
+      controlador.error() != HRESULT_FROM_WIN32(ERROR_CANCELLED) && controlador.error() != E_ABORT) {
+    if (crear_el_entorno()) controlador = pedir();
+  }
+  if (!controlador) return fallo(texto_de_fallo_webview2("CreateCoreWebView2Controller", controlador.error()));
+  return *controlador;
+}
+
+Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const AjustesDeVentana& ajustes,
+                                                                   const PoliticaDePagina& politica, AvisosDeVista avisos) {
+  if (!entorno_ || !cola_) return fallo("the window system has not been started");
+  auto e = std::make_shared<EstadoDeVentanaHwnd>();
+  e->enfocar_al_mostrar = ajustes.enfocar_al_mostrar;
+  auto servidor = std::make_shared<std::unique_ptr<ServidorDePaginasPropias>>();
+  std::weak_ptr<EstadoDeVentanaHwnd> debil = e;
+  AvisosDeVentana avisos_win32;
+  avisos_win32.al_cambiar_tamano = [debil](HWND) {
+    if (auto e = debil.lock()) ajustar_vista(*e);
+  };
+  avisos_win32.al_enfocar = [debil](HWND) {
+    if (auto e = debil.lock(); e && e->controlador) e->controlador->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  };
+  // The web view's own pop-ups (a select's list, tooltips) are placed from the window's position.
+  avisos_win32.al_mover = [debil](HWND) {
+    if (auto e = debil.lock(); e && e->controlador) e->controlador->NotifyParentWindowPositionChanged();
+  };
+  avisos_win32.al_destruir = [debil, servidor, al_destruir = avisos.al_destruir](HWND) {
+    if (auto e = debil.lock()) {
+      servidor->reset();
+      soltar_vista(*e);
+      e->hwnd = nullptr;
+    }
+    if (al_destruir) al_destruir();
+  };
+  // Shown only once its web view is in place.
+  AjustesDeVentana oculta = ajustes;
+  oculta.visible = false;
+  auto hwnd = crear_ventana_win32(oculta, monitor_para_crear(), std::move(avisos_win32));
+  if (!hwnd) return fallo(hwnd.error());
+  e->hwnd = *hwnd;
+  // Whatever fails from here destroys the window, which gives back what it had.
+  auto fallar = [&](std::string texto) -> Resultado<std::unique_ptr<VistaNativa>> {
+    if (e->hwnd) DestroyWindow(e->hwnd);
+    return fallo(std::move(texto));
+  };
+
+  auto controlador = crear_controlador(e->hwnd);
+  if (!controlador) return fallar(controlador.error());
+  e->controlador = *controlador;
+  if (!e->hwnd) {
+    soltar_vista(*e);
+    return fallo(texto_cerrada_al_crear);
+  }
+  if (auto r = comprobar_webview2(e->controlador->get_CoreWebView2(&e->vista), "get_CoreWebView2"); !r) return fallar(r.error());
+  if (!e->vista) return fallar("WebView2: the controller gave no web view");
+
+  Ref<ICoreWebView2Settings> preferencias;
+  if (auto r = comprobar_webview2(e->vista->get_Settings(preferencias.out()), "get_Settings"); !r) return fallar(r.error());
+  // As the program's other web views: no page zoom by keys or wheel.
+  if (auto r = comprobar_webview2(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) {
+    return fallar(r.error());
+  }
+  if (ajustes.agente_de_usuario) {
+    Ref<ICoreWebView2Settings2> preferencias_2;
+    if (auto r = comprobar_webview2(
+            preferencias->QueryInterface(IID_ICoreWebView2Settings2, reinterpret_cast<void**>(preferencias_2.out())),
+            "ICoreWebView2Settings2");
+        !r) {
+      return fallar(r.error());
+    }
+    if (auto r = comprobar_webview2(preferencias_2->put_UserAgent(a_utf16(*ajustes.agente_de_usuario).c_str()), "UserAgent");
+        !r) {
+      return fallar(r.error());
+    }
+  }
+  auto puente = PuenteWebView2::conectar(e->vista, politica, std::move(avisos));
+  if (!puente) return fallar(puente.error());
+  if (!e->hwnd) {
+    soltar_vista(*e);
+    return fallo(texto_cerrada_al_crear);
+  }
+  e->puente = std::move(*puente);
+  auto paginas = ServidorDePaginasPropias::servir(
+      e->vista, entorno_, PaginasPropias{ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
+  if (!paginas) return fallar(paginas.error());
+  *servidor = std::move(*paginas);
+  ajustar_vista(*e);
+  if (auto r = comprobar_webview2(e->controlador->put_IsVisible(TRUE), "IsVisible"); !r) return fallar(r.error());
+  return std::unique_ptr<VistaNativa>(std::make_unique<VentanaHwnd>(e));
+}
+
+Resultado<std::vector<Monitor>> MotorWebView2::monitores() { return todos_los_monitores(); }
+std::optional<Monitor> MotorWebView2::monitor_principal() { return windows::monitor_principal(); }
+
+void MotorWebView2::correr() {
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+void MotorWebView2::terminar() { PostQuitMessage(0); }
+
+void MotorWebView2::cerrar_cola() {
+  if (cola_) cola_->cerrar();
+}
+
+}  // namespace brevantix::windows
