@@ -48,11 +48,15 @@ TEST(PoliticaDePaginaWebkit, CadaPermisoQuePideUnaPaginaSeNiega) {
     r.geolocalizacion = await resultado(new Promise(ok => navigator.geolocation.getCurrentPosition(
         () => ok('concedido'), e => ok(e.code === 1 ? 'negado' : 'fallo ' + e.code))), 10000);
     r.notificaciones = await resultado(Notification.requestPermission().then(p => p === 'granted' ? 'concedido' : 'negado'), 10000);
-    r.puntero = await resultado(new Promise(ok => {
+    // Pointer lock needs a click (the test's xdotool): WebKit's default grants it then.
+    document.body.style.height = '100vh';
+    const puntero = new Promise(ok => {
       document.addEventListener('pointerlockchange', () => ok(document.pointerLockElement ? 'concedido' : 'negado'));
       document.addEventListener('pointerlockerror', () => ok('negado'));
-      document.body.requestPointerLock();
-    }), 10000);
+      document.addEventListener('click', () => document.body.requestPointerLock(), {once: true});
+    });
+    await informar('listo', {});
+    r.puntero = await resultado(puntero, 10000);
     r.camara = await resultado(navigator.mediaDevices.getUserMedia({video: true, audio: true})
         .then(() => 'concedido', e => 'negado'), 10000);
     r.pantalla = await resultado(navigator.mediaDevices.getDisplayMedia({video: true})
@@ -62,7 +66,9 @@ TEST(PoliticaDePaginaWebkit, CadaPermisoQuePideUnaPaginaSeNiega) {
   PermisosPedidos vistos;
   Escena escena;
   auto estado = escena.correr([&] {
-    ASSERT_TRUE(escena.abrir("main", servidor.origen() + "/permisos"));
+    ASSERT_TRUE(escena.abrir("main", servidor.origen() + "/permisos", [](AjustesDeVentana& a) { a.titulo = "permisos"; }));
+    ASSERT_TRUE(escena.esperar("prueba.listo"));
+    (void)salida_de("xdotool search --sync --name '^permisos$' windowactivate --sync mousemove --window %1 50 50 click 1");
     auto informe = escena.esperar("prueba.permisos");
     ASSERT_TRUE(informe);
     for (const char* clase : {"geolocalizacion", "notificaciones", "puntero", "camara", "pantalla"}) {
@@ -121,6 +127,7 @@ TEST(PoliticaDePaginaWebkit, AbrirSalidasSolapadasDejaUnaSola) {
       (void)contar();
       EXPECT_EQ(contar().value_or(-1), 1);
       EXPECT_TRUE(escena.shell().ventana("salida"));
+      (void)cerrar_salida(escena.shell());  // the scene closes only the windows it opened
     });
     EXPECT_EQ(estado, 0);
   }
