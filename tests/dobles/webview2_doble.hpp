@@ -381,7 +381,9 @@ class WebViewFalsa final : public Com<BaseWebView> {
   // "This operation starts a navigation and the corresponding NavigationStarting event triggers sometime
   // after Navigate runs"; the runtime reports the address parsed and serialised (lower-case scheme and host,
   // no default port, a path).
+  int guiones_pendientes_al_navegar = -1;  // at the first Navigate
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (guiones_pendientes_al_navegar < 0) guiones_pendientes_al_navegar = guiones_pendientes;
     const std::string pedida = windows::a_utf8(uri);
     auto url = analizar_url(pedida);
     if (!url) return E_INVALIDARG;

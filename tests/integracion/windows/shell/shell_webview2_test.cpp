@@ -3,11 +3,16 @@
 // the program's own pages, the run loop ending with the last window or `salir`, and a missing runtime.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
+
+#include "dobles/carpetas_doble.hpp"
+#include "salida/comandos_de_salida.hpp"
 
 #include "config/origenes.hpp"
 #include "dobles/webview2_doble.hpp"
 #include "main/arranque.hpp"
+#include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/shell_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
@@ -375,6 +380,136 @@ TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
     ASSERT_FALSE(estado);
     EXPECT_EQ(estado.error(), "no main window");
     EXPECT_FALSE(IsWindow(f.entorno.controladores[0]->padre));
+  }
+}
+
+TEST(shell_webview, LaPrimeraNavegacionEsperaALosDosGuionesDeLaPagina) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(f));
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  auto& vista = f.entorno.controladores[0]->vista;
+  EXPECT_EQ(vista.guiones_al_crear_documento.size(), 2u);
+  EXPECT_EQ(vista.guiones_pendientes_al_navegar, 0) << "both registrations had answered";
+}
+
+TEST(shell_webview, UnaCreacionFallidaNoDejaNadaYSeReintentaSalvoEstadoInvalido) {
+  struct Caso {
+    std::string nombre;
+    std::vector<HRESULT> respuestas;  // of the controller creations, in order
+    int entornos, pedidos;
+    std::optional<std::string> fallo;
+  };
+  const Caso casos[] = {
+      {"a failure: retried from a new environment", {E_UNEXPECTED}, 2, 2, std::nullopt},
+      {"another environment's options: not retried", {HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}, 1, 1,
+       texto_de_fallo_webview2("CreateCoreWebView2Controller", HRESULT_FROM_WIN32(ERROR_INVALID_STATE))},
+      {"failing again after the retry", {E_UNEXPECTED, E_UNEXPECTED}, 2, 2,
+       texto_de_fallo_webview2("CreateCoreWebView2Controller", E_UNEXPECTED)},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Fabrica f;
+    ShellWin32 shell(ajustes_de_prueba(f));
+    ASSERT_TRUE(shell.iniciar());
+    f.entorno.respuestas = c.respuestas;
+    auto r = shell.crear_ventana(salida());
+    EXPECT_EQ(f.llamadas, c.entornos);
+    EXPECT_EQ(f.entorno.pedidos, c.pedidos);
+    if (!c.fallo) {
+      ASSERT_TRUE(r) << r.error();
+      continue;
+    }
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), *c.fallo);
+    // Nothing left behind: no window, and the label is free again.
+    EXPECT_EQ(shell.ventana("salida"), nullptr);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"Salida"), nullptr);
+    EXPECT_TRUE(shell.crear_ventana(salida()));
+  }
+  {
+    // A page script whose registration fails: the window is not made.
+    Fabrica f;
+    ShellWin32 shell(ajustes_de_prueba(f));
+    ASSERT_TRUE(shell.iniciar());
+    f.entorno.al_pedir = [&] {
+      shell.publicar([&] { f.entorno.controladores.back()->vista.fallo_de_guion = E_FAIL; });
+    };
+    auto r = shell.crear_ventana(salida());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), texto_de_fallo_webview2("AddScriptToExecuteOnDocumentCreated", E_FAIL));
+    EXPECT_EQ(shell.ventana("salida"), nullptr);
+    EXPECT_FALSE(IsWindow(f.entorno.controladores.back()->padre));
+  }
+}
+
+// The output windows of this thread still open.
+std::vector<HWND> salidas_abiertas() {
+  std::vector<HWND> halladas;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM datos) -> BOOL {
+        wchar_t titulo[64] = {};
+        GetWindowTextW(hwnd, titulo, 64);
+        if (std::wstring_view(titulo).starts_with(L"Brevantix Salida")) reinterpret_cast<std::vector<HWND>*>(datos)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&halladas));
+  return halladas;
+}
+
+TEST(shell_webview, AbrirSalidasSolapadasDejaUnaSolaConTodasSusGuardas) {
+  const std::string direccion = config::origen_panel().texto() + "/salida";
+  for (const int llamadas : {2, 20}) {
+    SCOPED_TRACE(llamadas);
+    Fabrica f;
+    ShellWin32 shell(ajustes_de_prueba(f));
+    ASSERT_TRUE(shell.iniciar());
+    dobles::CarpetasDoble carpetas;
+    std::vector<Resultado<EstadoDeSalida>> respuestas;
+    std::vector<HWND> abiertas;
+    std::size_t guardas_de_la_salida = 0, guardas_de_la_principal = 0;
+    std::thread comprobador;
+    auto estado = shell.ejecutar([&]() -> Hecho {
+      if (auto r = shell.crear_ventana(principal()); !r) return fallo(r.error());
+      // Each call as the command runs it, on a worker; the controllers answer from the loop meanwhile.
+      comprobador = std::thread([&] {
+        std::vector<std::future<Resultado<EstadoDeSalida>>> futuros;
+        for (int i = 0; i < llamadas; ++i) {
+          futuros.push_back(std::async(std::launch::async, [&] { return abrir_salida(shell, carpetas, direccion, false); }));
+        }
+        for (auto& futuro : futuros) respuestas.push_back(futuro.get());
+        // The closes asked for have run once the UI thread gets to this.
+        (void)en_ui(shell, [&]() -> Hecho { return {}; });
+        (void)en_ui(shell, [&]() -> Hecho {
+          abiertas = salidas_abiertas();
+          for (auto& c : f.entorno.controladores) {
+            if (!c->cerrado && abiertas.size() == 1 && c->padre == abiertas[0]) guardas_de_la_salida = c->vista.manejadores();
+            if (c == f.entorno.controladores.front()) guardas_de_la_principal = c->vista.manejadores();
+          }
+          return {};
+        });
+        shell.salir();
+      });
+      return {};
+    });
+    comprobador.join();
+    ASSERT_TRUE(estado) << estado.error();
+    int abiertas_bien = 0;
+    for (const auto& r : respuestas) {
+      if (r) {
+        ++abiertas_bien;
+      } else {
+        EXPECT_EQ(r.error(), "No se pudo abrir la ventana de salida: a window with label `salida` already exists");
+      }
+    }
+    EXPECT_GE(abiertas_bien, 1);
+    ASSERT_EQ(abiertas.size(), 1u) << "one output window on screen";
+    // The one left has every handler of the bridge and the page policy, as the main window has.
+    EXPECT_GT(guardas_de_la_principal, 0u);
+    EXPECT_EQ(guardas_de_la_salida, guardas_de_la_principal);
+    // Every web view made was given back by the end (the refused creations made none).
+    for (auto& c : f.entorno.controladores) EXPECT_TRUE(c->cerrado);
   }
 }
 
