@@ -156,6 +156,37 @@ TEST(puente_webview2, LaRespuestaVaALaVistaYAlDocumentoQuePreguntaronUnaVez) {
   EXPECT_TRUE(principal.mensajes.empty());
 }
 
+TEST(puente_webview2, UnaRespuestaNuncaLlegaAOtroDocumento) {
+  // The panel's page asks for the saved sign-in; the view then shows another site's page. The IDL promises
+  // no order between the leaving document's messages and the next one's ContentLoading: both are met.
+  const std::string panel = config::origen_panel().texto() + "/";
+  const std::string ajena = "https://otro-sitio.example/";
+  struct Caso {
+    std::string nombre;
+    bool mensaje_antes_del_documento;
+  };
+  for (const Caso& c : {Caso{"message, then the next document", true}, Caso{"the next document, then the message", false}}) {
+    SCOPED_TRACE(c.nombre);
+    Banco b;
+    b.diferir = true;
+    WebViewFalsa vista(panel);
+    b.conectar(vista, "main");
+    ASSERT_TRUE(vista.navegar_a(ajena, false));
+    if (c.mensaje_antes_del_documento) {
+      vista.recibir_texto(panel, peticion(1, "leer_clave"));
+      vista.cargar_documento();
+    } else {
+      vista.cargar_documento();
+      vista.recibir_texto(panel, peticion(1, "leer_clave"));
+    }
+    for (auto& r : b.diferidas) r(JsonOrdenado{{"correo", "a@b.c"}, {"clave", "secreta"}});
+    // The new document asks too, with the same id: only its own reply reaches it.
+    vista.recibir_texto(ajena, peticion(1, "version_de_la_app"));
+    for (auto& r : b.diferidas) r(JsonOrdenado("respondida"));
+    EXPECT_EQ(vista.mensajes, std::vector<std::string>{"1:eCommand version_de_la_app not allowed by ACL"});
+  }
+}
+
 TEST(puente_webview2, LosEventosLleganATodaPaginaQueEscuchaYANingunaOtra) {
   const std::string panel = config::origen_panel().texto();
   Banco b;
