@@ -5,6 +5,7 @@
 
 #include "atajos/regla_de_tecleo.hpp"
 #include "plataforma/combinaciones.hpp"
+#include "plataforma/peticion_segura.hpp"
 
 namespace brevantix {
 
@@ -105,7 +106,7 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
 
 Resultado<EstadoDeAtajos> configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
                                             std::string baseUrl) {
-  if (std::ranges::any_of(token, [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+  if (con_controles(token)) {
     return fallo(std::string(token_con_controles));
   }
   s.bitacora.anotar("configurando " + std::to_string(lista.size()) + " atajos");
