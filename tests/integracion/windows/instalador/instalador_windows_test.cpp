@@ -266,7 +266,8 @@ TEST_F(Instalador, UnaActualizacionArrancaElInstaladorEnModoPasivoYElProgramaTer
                            linea_de(de_la_compilacion(BREVANTIX_REGISTRADOR), argumentos_originales));
   ASSERT_TRUE(programa);
   EXPECT_EQ(programa->esperar(10s), 0u);
-  EXPECT_TRUE(fs::exists(carpeta_ / L"liberado"));
+  // Until the program ended, no other program could replace the setup it had verified and started.
+  EXPECT_EQ(leer_archivo(carpeta_ / L"liberado").value_or("(none)"), "retenido");
   EXPECT_FALSE(fs::exists(anterior));
 
   const auto datos = registro(registro_, 10s);
