@@ -1,11 +1,15 @@
 #include "main/comandos_de_actualizacion.hpp"
 
+#include "actualizador/progreso_agrupado.hpp"
 #include "main/entrada_de_comando.hpp"
 #include "plataforma/barrera.hpp"
 #include "plataforma/puente/textos_de_comandos.hpp"
 
 namespace brevantix {
 namespace {
+
+// About twenty reports a second: a smooth bar, and few evaluations in the page.
+constexpr std::chrono::milliseconds intervalo_de_progreso{50};
 
 // Runs the command on a worker and answers with its result; an exception answers as a failure.
 template <class F>
@@ -47,13 +51,13 @@ void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
 
 actualizador::AvisosDeProgreso ComandosDeActualizacion::avisos_para(const Remitente& pagina) {
   auto enviar = [this, pagina](JsonOrdenado carga) { shell_.emitir_a(pagina, evento_de_progreso, carga); };
-  return {
+  return actualizador::agrupar_avances({
       [enviar](std::optional<std::uint64_t> longitud) {
         enviar({{"event", "Started"}, {"contentLength", longitud ? JsonOrdenado(*longitud) : JsonOrdenado(nullptr)}});
       },
       [enviar](std::size_t bytes) { enviar({{"event", "Progress"}, {"chunkLength", bytes}}); },
       [enviar] { enviar({{"event", "Finished"}}); },
-  };
+  }, intervalo_de_progreso);
 }
 
 void ComandosDeActualizacion::comprobar(const Solicitud&, Responder responder) {

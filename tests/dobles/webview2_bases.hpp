@@ -156,6 +156,16 @@ struct BaseNavigationStartingEventArgs : public ICoreWebView2NavigationStartingE
   HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64 *navigationId) override { return E_NOTIMPL; }
 };
 
+// ICoreWebView2HttpRequestHeaders
+struct BaseHttpRequestHeaders : public ICoreWebView2HttpRequestHeaders {
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR *value) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name, ICoreWebView2HttpHeadersCollectionIterator **iterator) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL *contains) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR name, LPCWSTR value) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR name) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator **iterator) override { return E_NOTIMPL; }
+};
+
 // ICoreWebView2Environment
 struct BaseEnvironment : public ICoreWebView2Environment {
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *handler) override { return E_NOTIMPL; }

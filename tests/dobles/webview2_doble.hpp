@@ -8,6 +8,8 @@
 
 #include <combaseapi.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,11 +162,50 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
   COREWEBVIEW2_PERMISSION_KIND clase_;
 };
 
+// A request's headers; names compared without case, as HTTP does.
+class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
+ public:
+  explicit CabecerasFalsas(std::map<std::string, std::string> cabeceras)
+      : Com({IID_ICoreWebView2HttpRequestHeaders}), cabeceras_(std::move(cabeceras)) {}
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR nombre, BOOL* tiene) override {
+    *tiene = buscar(nombre) ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR nombre, LPWSTR* valor) override {
+    const std::string* v = buscar(nombre);
+    if (!v) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    *valor = copia_com(*v);
+    return S_OK;
+  }
+
+ private:
+  const std::string* buscar(LPCWSTR nombre) const {
+    const std::string buscado = windows::a_utf8(nombre);
+    for (const auto& [n, v] : cabeceras_) {
+      if (n.size() == buscado.size() && std::equal(n.begin(), n.end(), buscado.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          })) {
+        return &v;
+      }
+    }
+    return nullptr;
+  }
+  std::map<std::string, std::string> cabeceras_;
+};
+
 class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
  public:
-  NavegacionFalsa(std::string uri, bool redireccion)
-      : Com({IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), redireccion_(redireccion) {}
+  NavegacionFalsa(std::string uri, bool redireccion, std::map<std::string, std::string> cabeceras = {})
+      : Com({IID_ICoreWebView2NavigationStartingEventArgs}),
+        uri_(std::move(uri)),
+        redireccion_(redireccion),
+        cabeceras_(std::move(cabeceras)) {}
   bool cancelada = false;
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** v) override {
+    cabeceras_.AddRef();
+    *v = &cabeceras_;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* v) override {
     *v = redireccion_ ? TRUE : FALSE;
     return S_OK;
@@ -181,6 +222,7 @@ class NavegacionFalsa final : public Com<BaseNavigationStartingEventArgs> {
  private:
   std::string uri_;
   bool redireccion_;
+  CabecerasFalsas cabeceras_;
 };
 
 // What the program answered a resource request with.
@@ -253,8 +295,9 @@ class WebViewFalsa final : public Com<BaseWebView> {
   }
   // The navigation starts (the web view's address changes) and, unless a handler cancels it, the new
   // document begins to load.
-  bool navegar_a(const std::string& uri, bool cargar = true, bool redireccion = false) {
-    NavegacionFalsa n(uri, redireccion);
+  bool navegar_a(const std::string& uri, bool cargar = true, bool redireccion = false,
+                 std::map<std::string, std::string> cabeceras = {}) {
+    NavegacionFalsa n(uri, redireccion, std::move(cabeceras));
     for (auto& [_, h] : navegaciones_empezadas_) h->Invoke(this, &n);
     if (n.cancelada) return false;
     fuente = uri;

@@ -6,6 +6,7 @@
 
 #include "config/origenes.hpp"
 #include "plataforma/json_estricto.hpp"
+#include "plataforma/puente/documento_principal.hpp"
 #include "plataforma/puente/navegacion_vedada.hpp"
 #include "plataforma/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
@@ -76,6 +77,19 @@ std::string normalizada(const std::string& direccion) {
   return url ? url->href() : direccion;
 }
 
+// A header of the navigation's request: "" when the request has none, nullopt when the headers could not
+// be read.
+std::optional<std::string> cabecera(ICoreWebView2NavigationStartingEventArgs* args, const wchar_t* nombre) {
+  Ref<ICoreWebView2HttpRequestHeaders> cabeceras;
+  if (FAILED(args->get_RequestHeaders(cabeceras.out())) || !cabeceras) return std::nullopt;
+  BOOL tiene = FALSE;
+  if (FAILED(cabeceras->Contains(nombre, &tiene))) return std::nullopt;
+  if (!tiene) return std::string();
+  LPWSTR valor = nullptr;
+  if (FAILED(cabeceras->GetHeader(nombre, &valor))) return std::nullopt;
+  return tomar_texto(valor);
+}
+
 }  // namespace
 
 struct PuenteWebView2::Vista {
@@ -86,6 +100,8 @@ struct PuenteWebView2::Vista {
   std::uint64_t documento = 0;
   // The address the program itself last asked this view to load: not judged as a page's navigation.
   std::optional<std::string> carga_del_programa;
+  // Where the top document keeps to ("scheme://host[:port]"); empty: anywhere.
+  std::vector<std::string> confiados;
   EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{};
 
   ~Vista() {
@@ -112,10 +128,11 @@ PuenteWebView2::PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::st
 
 PuenteWebView2::~PuenteWebView2() { vistas_.clear(); }
 
-Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista) {
+Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista, std::vector<std::string> confiados) {
   if (!vista) return fallo("WebView2: no web view for window " + etiqueta);
   auto v = std::make_shared<Vista>();
   v->etiqueta = etiqueta;
+  v->confiados = std::move(confiados);
   v->vista = vista;
   vista->AddRef();
   if (FAILED(vista->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void**>(&v->vista_4)))) {
@@ -168,37 +185,54 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   if (auto r = comprobar_webview2(vista->add_ContentLoading(contenido.get(), &v->contenido), "add_ContentLoading"); !r) return r;
 
   // A remote page may not reach the program's own pages or local files, in the top document or a frame.
-  // While a navigation starts, the web view's address is still the document that asked for it.
+  // While a navigation starts, the web view's address is still the document that asked for it. A window
+  // that keeps to trusted origins also keeps its top document there, unless a trusted document sent it
+  // elsewhere (the request's referrer tells).
+  auto juzgar = [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
+    auto vista = debil.lock();
+    if (!vista || !args) return S_OK;
+    LPWSTR uri = nullptr;
+    if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
+    const std::string destino = tomar_texto(uri);
+    if (principal && vista->carga_del_programa == normalizada(destino)) {
+      vista->carga_del_programa.reset();
+      return S_OK;
+    }
+    BOOL redireccion = FALSE;
+    LPWSTR fuente = nullptr;
+    if (FAILED(args->get_IsRedirected(&redireccion)) || FAILED(emisor->get_Source(&fuente))) {
+      return args->put_Cancel(TRUE);
+    }
+    const std::string documento = tomar_texto(fuente);
+    if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
+                          config::esquema_propio)) {
+      return args->put_Cancel(TRUE);
+    }
+    if (principal && !vista->confiados.empty()) {
+      auto referente = cabecera(args, L"Referer");
+      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, config::esquema_propio)) {
+        return args->put_Cancel(TRUE);
+      }
+    }
+    return S_OK;
+  };
   Ref<ICoreWebView2NavigationStartingEventHandler> navegaciones(
       manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
-          [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
-            auto vista = debil.lock();
-            if (!vista || !args) return S_OK;
-            LPWSTR uri = nullptr;
-            if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
-            const std::string destino = tomar_texto(uri);
-            if (vista->carga_del_programa == normalizada(destino)) {
-              vista->carga_del_programa.reset();
-              return S_OK;
-            }
-            BOOL redireccion = FALSE;
-            LPWSTR fuente = nullptr;
-            if (FAILED(args->get_IsRedirected(&redireccion)) || FAILED(emisor->get_Source(&fuente))) {
-              return args->put_Cancel(TRUE);
-            }
-            const std::string documento = tomar_texto(fuente);
-            if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
-                                  config::esquema_propio)) {
-              return args->put_Cancel(TRUE);
-            }
-            return S_OK;
+          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
+            return juzgar(emisor, args, true);
+          }));
+  Ref<ICoreWebView2NavigationStartingEventHandler> marcos(
+      manejador<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [juzgar](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args) {
+            return juzgar(emisor, args, false);
           }));
   if (auto r = comprobar_webview2(vista->add_NavigationStarting(navegaciones.get(), &v->navegaciones), "add_NavigationStarting");
       !r) {
     return r;
   }
-  if (auto r = comprobar_webview2(vista->add_FrameNavigationStarting(navegaciones.get(), &v->marcos), "add_FrameNavigationStarting");
+  if (auto r = comprobar_webview2(vista->add_FrameNavigationStarting(marcos.get(), &v->marcos), "add_FrameNavigationStarting");
       !r) {
     return r;
   }

@@ -51,8 +51,9 @@ class PuenteWebView2 final : public MotorDePaginas {
 
   PuenteDePaginas& paginas() { return paginas_; }
 
-  // Before the first navigation of the window's web view.
-  Hecho conectar(const std::string& etiqueta, ICoreWebView2* vista);
+  // Before the first navigation of the window's web view. `confiados`: the origins its top document keeps
+  // to (empty: any).
+  Hecho conectar(const std::string& etiqueta, ICoreWebView2* vista, std::vector<std::string> confiados = {});
   // A load the program asks for, which the page rules let through (the program's own pages included).
   Hecho navegar(std::string_view etiqueta, const std::string& direccion);
   // The window closed: its handlers go, and replies still owed to it are dropped.

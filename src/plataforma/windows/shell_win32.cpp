@@ -169,7 +169,7 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
       return r;
     }
   }
-  if (auto r = puente_.conectar(e.etiqueta, e.vista); !r) return r;
+  if (auto r = puente_.conectar(e.etiqueta, e.vista, ajustes.origenes_de_confianza); !r) return r;
   auto servidor = ServidorDePaginasPropias::servir(
       e.vista, entorno_, PaginasPropias{ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
   if (!servidor) return fallo(servidor.error());

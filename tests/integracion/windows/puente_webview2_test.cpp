@@ -47,8 +47,8 @@ struct Banco {
       }
     });
   }
-  WebViewFalsa& conectar(WebViewFalsa& vista, const std::string& etiqueta) {
-    auto r = puente.conectar(etiqueta, &vista);
+  WebViewFalsa& conectar(WebViewFalsa& vista, const std::string& etiqueta, std::vector<std::string> confiados = {}) {
+    auto r = puente.conectar(etiqueta, &vista, std::move(confiados));
     EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
     return vista;
   }
@@ -255,6 +255,40 @@ TEST(puente_webview2, UnaPaginaRemotaNoLlegaALasPaginasPropiasNiAArchivos) {
   EXPECT_EQ(vista.fuente, "brevantix://localhost");
   vista.fuente = panel;
   EXPECT_FALSE(vista.navegar_a("brevantix://localhost/"));
+}
+
+// A frame of another origin inside the panel may set `top.location`; the main window's top document leaves
+// the trusted origins only when a trusted document sent it, as the request's referrer says.
+TEST(puente_webview2, ElDocumentoPrincipalSoloSaleDeLosOrigenesDeConfianzaSiElPanelLoManda) {
+  const std::string panel = config::origen_panel().texto();
+  const std::string marco = "https://127.0.0.1:48802";
+  struct Caso {
+    std::string destino;
+    std::map<std::string, std::string> cabeceras;
+    bool permitida;
+  };
+  const std::vector<Caso> casos = {
+      {marco + "/acceso", {{"Referer", marco + "/widget"}}, false},
+      {marco + "/acceso", {}, false},  // no referrer: who sent it cannot be told
+      {marco + "/acceso", {{"referer", panel + "/tablero"}}, true},
+      {"https://example.com/", {{"Referer", panel + "/"}}, true},
+      {panel + "/otra", {}, true},
+      {"about:blank", {}, true},
+  };
+  for (const auto& c : casos) {
+    Banco b;
+    WebViewFalsa vista(panel + "/");
+    b.conectar(vista, "main", {panel});
+    EXPECT_EQ(vista.navegar_a(c.destino, true, false, c.cabeceras), c.permitida) << c.destino;
+  }
+  // Frames, and windows that keep to no origin, are not held by it.
+  Banco b;
+  WebViewFalsa principal(panel + "/");
+  b.conectar(principal, "main", {panel});
+  EXPECT_TRUE(principal.navegar_marco(marco + "/acceso"));
+  WebViewFalsa libre(panel + "/");
+  b.conectar(libre, "salida");
+  EXPECT_TRUE(libre.navegar_a(marco + "/acceso", true, false, {{"Referer", marco + "/widget"}}));
 }
 
 TEST(puente_webview2, LasPaginasPropiasSeSirvenConLaPoliticaDeContenido) {
