@@ -13,11 +13,11 @@
 #include "descargas/guardar.hpp"
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
+#include "plataforma/gtk/shell_gtk.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
 #include "plataforma/linux/gestor_de_archivos_dbus.hpp"
-#include "plataforma/linux/shell_gtk.hpp"
 #include "shell_de_bench.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
 
 using namespace brevantix;
 

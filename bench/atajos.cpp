@@ -33,8 +33,8 @@
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/linux/atajos_x11.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/gtk/atajos_x11.hpp"
 #include "plataforma/linux/http_curl.hpp"
 
 namespace {
@@ -62,6 +62,7 @@ struct SinLlavero : Llavero {
 struct SinServicio : ServicioDeAtajos {
   Hecho iniciar(ManejadorDePulsaciones) override { return {}; }
   Hecho quitar_todos() override { return {}; }
+  Hecho quitar(const Combinacion&) override { return {}; }
   Hecho registrar(const Combinacion&) override { return {}; }
 };
 

@@ -14,9 +14,9 @@
 #include "config/identidad.hpp"
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
-#include "plataforma/linux/shell_gtk.hpp"
+#include "plataforma/gtk/shell_gtk.hpp"
 #include "shell_de_bench.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
 
 using namespace brevantix;
 

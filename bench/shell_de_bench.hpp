@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/identidad.hpp"
-#include "plataforma/linux/shell_gtk.hpp"
+#include "plataforma/gtk/shell_gtk.hpp"
 
 namespace brevantix::bench {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "plataforma/ventanas.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::config {
 

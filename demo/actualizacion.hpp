@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix::demo {
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix::demo {
 

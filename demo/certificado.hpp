@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix::demo {
 

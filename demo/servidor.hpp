@@ -13,7 +13,7 @@
 #include "demo/bitacora.hpp"
 #include "demo/certificado.hpp"
 #include "demo/guiones.hpp"
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix::demo {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "atajos/regla_de_tecleo.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 
 namespace {
 

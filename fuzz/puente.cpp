@@ -14,7 +14,7 @@
 
 #include "main/argumentos.hpp"
 #include "main/comandos.hpp"
-#include "plataforma/puente/trama.hpp"
+#include "plataforma/shell/puente/trama.hpp"
 
 namespace {
 

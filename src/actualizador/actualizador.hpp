@@ -11,8 +11,8 @@
 #include "actualizador/configuracion.hpp"
 #include "actualizador/descarga.hpp"
 #include "actualizador/lanzamiento.hpp"
-#include "plataforma/descargador.hpp"
-#include "plataforma/instalador.hpp"
+#include "plataforma/servicios/descargador.hpp"
+#include "plataforma/servicios/instalador.hpp"
 
 namespace brevantix::actualizador {
 

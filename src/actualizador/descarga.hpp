@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "actualizador/lanzamiento.hpp"
-#include "plataforma/descargador.hpp"
+#include "plataforma/servicios/descargador.hpp"
 
 namespace brevantix::actualizador {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "plataforma/ascii.hpp"
+#include "plataforma/comun/ascii.hpp"
 
 namespace brevantix::actualizador {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "actualizador/version_semantica.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix::actualizador {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "plataforma/base64.hpp"
-#include "plataforma/cripto.hpp"
+#include "plataforma/comun/base64.hpp"
+#include "plataforma/comun/cripto.hpp"
 
 namespace brevantix::actualizador {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix::actualizador {
 

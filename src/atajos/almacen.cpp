@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "llavero/secretos.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
-#include "plataforma/json_estricto.hpp"
-#include "plataforma/peticion_segura.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
+#include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 
 namespace brevantix {
 namespace {

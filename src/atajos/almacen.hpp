@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "atajos/registros.hpp"
-#include "plataforma/carpetas.hpp"
-#include "plataforma/llavero.hpp"
+#include "plataforma/servicios/carpetas.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
 
 namespace brevantix {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 
 namespace brevantix {
 

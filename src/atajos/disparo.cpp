@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/peticion_segura.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "atajos/servicios.hpp"
-#include "plataforma/atajos_globales.hpp"
+#include "plataforma/servicios/atajos_globales.hpp"
 
 namespace brevantix {
 

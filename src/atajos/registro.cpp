@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "atajos/regla_de_tecleo.hpp"
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/peticion_segura.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 
 namespace brevantix {
 

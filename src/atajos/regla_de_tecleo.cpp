@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 namespace {

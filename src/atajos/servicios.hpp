@@ -7,9 +7,9 @@
 #include "atajos/almacen.hpp"
 #include "atajos/bitacora.hpp"
 #include "atajos/registros.hpp"
-#include "plataforma/atajos_globales.hpp"
-#include "plataforma/http.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/servicios/atajos_globales.hpp"
+#include "plataforma/servicios/http.hpp"
 
 namespace brevantix {
 

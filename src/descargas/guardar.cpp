@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "descargas/nombre_seguro.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 
 namespace brevantix {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/carpetas.hpp"
-#include "plataforma/procesos.hpp"
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/carpetas.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 namespace brevantix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/texto.hpp"
 #include "plataforma/unicode/propiedades.hpp"
 #include "plataforma/unicode/utf.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "plataforma/json_estricto.hpp"
-#include "plataforma/llavero.hpp"
+#include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix {
 namespace {

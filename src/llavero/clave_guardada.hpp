@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
 
 namespace brevantix {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "plataforma/json_estricto.hpp"
-#include "plataforma/llavero.hpp"
+#include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix {
 

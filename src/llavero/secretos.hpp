@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/llavero.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix {
 

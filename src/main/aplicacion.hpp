@@ -8,8 +8,8 @@
 #include "atajos/registros.hpp"
 #include "atajos/servicios.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/plataforma.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/servicios/plataforma.hpp"
 
 namespace brevantix {
 
@@ -27,7 +27,7 @@ struct Aplicacion {
   Tareas tareas;
 };
 
-// Every command name bound to its subsystem's code.
+// Every one of the program's entries bound to this application's services.
 CuerposDeComandos cuerpos_de_comandos(Aplicacion& app);
 
 // The start-up restore of the saved shortcuts (setup step, first thing).

@@ -4,7 +4,7 @@
 #include <functional>
 #include <ostream>
 
-#include "plataforma/plataforma.hpp"
+#include "plataforma/servicios/plataforma.hpp"
 
 namespace brevantix {
 

@@ -1,12 +1,13 @@
 // Wires the real Windows services into the program's start-up.
 #include <iostream>
 
+#include "config/carga.hpp"
 #include "config/compilacion.hpp"
 #include "config/identidad.hpp"
 #include "config/origenes.hpp"
-#include "config/carga.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "main/arranque.hpp"
+#include "plataforma/webview2/shell_win32.hpp"
 #include "plataforma/windows/atajos_windows.hpp"
 #include "plataforma/windows/carpetas_windows.hpp"
 #include "plataforma/windows/descargador_windows.hpp"
@@ -17,7 +18,6 @@
 #include "plataforma/windows/llavero_windows.hpp"
 #include "plataforma/windows/procesos_windows.hpp"
 #include "plataforma/windows/reinicio_windows.hpp"
-#include "plataforma/windows/shell_win32.hpp"
 #include "plataforma/windows/sistema_windows.hpp"
 
 namespace {

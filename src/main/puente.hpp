@@ -7,7 +7,7 @@
 
 #include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/servicios/shell.hpp"
 
 namespace brevantix {
 

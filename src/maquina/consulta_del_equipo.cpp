@@ -4,8 +4,8 @@
 #include <future>
 #include <memory>
 
-#include "plataforma/hilo_del_sistema.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/hilo_del_sistema.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/procesos.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 namespace brevantix {
 

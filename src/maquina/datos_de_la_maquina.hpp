@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 

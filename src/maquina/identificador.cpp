@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "plataforma/cripto.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/cripto.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/sistema.hpp"
+#include "plataforma/servicios/sistema.hpp"
 
 namespace brevantix {
 

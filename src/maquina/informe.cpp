@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "maquina/salida_del_equipo.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 

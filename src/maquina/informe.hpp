@@ -7,8 +7,8 @@
 
 #include "maquina/consulta_del_equipo.hpp"
 #include "maquina/datos_de_la_maquina.hpp"
-#include "plataforma/procesos.hpp"
-#include "plataforma/sistema.hpp"
+#include "plataforma/servicios/procesos.hpp"
+#include "plataforma/servicios/sistema.hpp"
 
 namespace brevantix {
 

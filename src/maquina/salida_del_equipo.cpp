@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/json_estricto.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/servicios/shell.hpp"
 #include "salida/recordado.hpp"
 #include "salida/sitio.hpp"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/shell.hpp"
 #include "salida/sitio.hpp"
 
 namespace brevantix {

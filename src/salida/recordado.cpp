@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 #include "salida/sitio.hpp"
 
 namespace brevantix {

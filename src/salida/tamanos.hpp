@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/ventanas.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/shell.hpp"
 #include "plataforma/url/url.hpp"
 
 namespace brevantix {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/shell.hpp"
 
 namespace brevantix {
 

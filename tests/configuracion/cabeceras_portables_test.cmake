@@ -1,5 +1,6 @@
-# Only src/plataforma/<system>/ may include an operating-system header: everything else includes the C++
-# standard library, the portable libraries of the build, and our own headers (in quotes).
+# Only the system folders of src/plataforma (posix, linux, gtk, windows, webview2) may include an operating-system
+# header: everything else includes the C++ standard library, the portable libraries of the build, and our own
+# headers (in quotes).
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(raiz "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 
@@ -21,7 +22,7 @@ file(GLOB_RECURSE fuentes "${raiz}/src/*.cpp" "${raiz}/src/*.hpp" "${raiz}/confi
 set(faltas "")
 foreach(fuente IN LISTS fuentes)
   file(RELATIVE_PATH relativa "${raiz}" "${fuente}")
-  if(relativa MATCHES "^src/plataforma/(linux|windows)/")
+  if(relativa MATCHES "^src/plataforma/(posix|linux|gtk|windows|webview2)/")
     continue()
   endif()
   file(STRINGS "${fuente}" lineas REGEX "^[ \t]*#[ \t]*include[ \t]*<")
@@ -43,6 +44,6 @@ foreach(fuente IN LISTS fuentes)
   endforeach()
 endforeach()
 if(faltas)
-  message(FATAL_ERROR "system headers outside src/plataforma/<system>/:${faltas}")
+  message(FATAL_ERROR "system headers outside the system folders of src/plataforma:${faltas}")
 endif()
 message(STATUS "portable sources include no system header")

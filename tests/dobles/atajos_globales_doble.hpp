@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/atajos_globales.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/servicios/atajos_globales.hpp"
 
 namespace brevantix::dobles {
 

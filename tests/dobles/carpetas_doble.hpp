@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 
 namespace brevantix::dobles {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plataforma/base64.hpp"
+#include "plataforma/comun/base64.hpp"
 
 namespace brevantix::dobles {
 

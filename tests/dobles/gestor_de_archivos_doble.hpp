@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "plataforma/procesos.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 namespace brevantix::dobles {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "plataforma/http.hpp"
+#include "plataforma/servicios/http.hpp"
 
 namespace brevantix::dobles {
 

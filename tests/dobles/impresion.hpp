@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "plataforma/ventanas.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 #include "salida/estado.hpp"
 
 namespace brevantix {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "plataforma/instancia_unica.hpp"
+#include "plataforma/servicios/instancia_unica.hpp"
 
 namespace brevantix::dobles {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "plataforma/llavero.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix::dobles {
 

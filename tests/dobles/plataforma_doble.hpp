@@ -6,7 +6,7 @@
 #include "dobles/http_doble.hpp"
 #include "dobles/instancia_unica_doble.hpp"
 #include "dobles/shell_doble.hpp"
-#include "plataforma/plataforma.hpp"
+#include "plataforma/servicios/plataforma.hpp"
 
 namespace brevantix::dobles {
 

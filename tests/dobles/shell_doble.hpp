@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dobles/ventana_doble.hpp"
-#include "plataforma/shell.hpp"
+#include "plataforma/servicios/shell.hpp"
 
 namespace brevantix::dobles {
 

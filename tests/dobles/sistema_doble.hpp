@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "plataforma/sistema.hpp"
+#include "plataforma/servicios/sistema.hpp"
 
 namespace brevantix::dobles {
 

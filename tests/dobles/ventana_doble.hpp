@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/ventanas.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::dobles {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "atajos/registros.hpp"
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 #include "salida/recordado.hpp"
 
 namespace brevantix::prueba {

@@ -3,8 +3,8 @@
 // document, and two event scripts as the program builds them, one for the page's origin and one for another.
 #include <iostream>
 
-#include "plataforma/puente/guion_de_pagina.hpp"
-#include "plataforma/windows/emisor_webview2.hpp"
+#include "plataforma/shell/puente/guion_de_pagina.hpp"
+#include "plataforma/webview2/emisor_webview2.hpp"
 
 int main() {
   using brevantix::JsonOrdenado;

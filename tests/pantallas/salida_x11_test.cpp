@@ -13,7 +13,7 @@
 
 #include "dobles/impresion.hpp"
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/linux/shell_gtk.hpp"
+#include "plataforma/gtk/shell_gtk.hpp"
 #include "salida/comandos_de_salida.hpp"
 
 namespace brevantix {

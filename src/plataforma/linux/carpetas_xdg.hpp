@@ -1,7 +1,7 @@
 #pragma once
 // The user's folders by the XDG base and user directories.
 
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 
 namespace brevantix::linux_gtk {
 

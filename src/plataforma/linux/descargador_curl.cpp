@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/peticion_segura.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

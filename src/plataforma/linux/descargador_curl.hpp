@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/descargador.hpp"
 #include "plataforma/linux/certificado_local.hpp"
+#include "plataforma/servicios/descargador.hpp"
 
 namespace brevantix::linux_gtk {
 

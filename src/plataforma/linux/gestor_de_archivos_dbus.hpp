@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "plataforma/procesos.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 typedef struct _GDBusConnection GDBusConnection;
 

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "plataforma/barrera.hpp"
+#include "plataforma/comun/barrera.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 #include "plataforma/linux/transferencia_curl.hpp"
-#include "plataforma/peticion_segura.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "plataforma/http.hpp"
 #include "plataforma/linux/certificado_local.hpp"
+#include "plataforma/servicios/http.hpp"
 
 namespace brevantix::linux_gtk {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/linux/copia_del_sistema.hpp"
 
 namespace brevantix::linux_gtk {

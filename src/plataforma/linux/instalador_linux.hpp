@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "plataforma/instalador.hpp"
 #include "plataforma/linux/copia_del_sistema.hpp"
+#include "plataforma/servicios/instalador.hpp"
 
 namespace brevantix::linux_gtk {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "plataforma/llavero.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix {
 

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <utility>
 
-#include "plataforma/archivos.hpp"
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/texto.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

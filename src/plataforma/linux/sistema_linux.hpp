@@ -2,7 +2,7 @@
 // Machine facts on Linux: /proc/cpuinfo and the sysfs CPU topology, sysinfo(2), os-release, the
 // machine-id files and the kernel's interface list.
 
-#include "plataforma/sistema.hpp"
+#include "plataforma/servicios/sistema.hpp"
 
 namespace brevantix::linux_gtk {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "plataforma/ascii.hpp"
+#include "plataforma/comun/ascii.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

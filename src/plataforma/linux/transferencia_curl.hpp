@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/http.hpp"
+#include "plataforma/servicios/http.hpp"
 
 namespace brevantix::linux_gtk {
 

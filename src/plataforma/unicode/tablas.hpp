@@ -1,7 +1,7 @@
 #pragma once
-// The generated character tables (tablas.cpp, written by scripts/unicode/generar-tablas.mjs). Each table maps
-// every code point to a 32-bit value in two steps: the code point's block picks a row of stage 2, whose
-// entry indexes the table's distinct values.
+// The generated character tables (generado/tablas.cpp, written by scripts/unicode/generar-tablas.mjs). Each
+// table maps every code point to a 32-bit value in two steps: the code point's block picks a row of stage 2,
+// whose entry indexes the table's distinct values.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/ascii.hpp"
+#include "plataforma/comun/ascii.hpp"
 
 namespace brevantix::url_detalle {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "plataforma/archivos.hpp"
-#include "plataforma/archivos_comunes.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/archivos_comunes.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix {

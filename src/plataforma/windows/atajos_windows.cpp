@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <future>
 
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/windows/teclas_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "plataforma/atajos_globales.hpp"
-#include "plataforma/hilo_ui.hpp"
+#include "plataforma/servicios/atajos_globales.hpp"
+#include "plataforma/servicios/hilo_ui.hpp"
 
 namespace brevantix::windows {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plataforma/borrado_seguro.hpp"
+#include "plataforma/comun/borrado_seguro.hpp"
 
 namespace brevantix {
 

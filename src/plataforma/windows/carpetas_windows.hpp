@@ -1,7 +1,7 @@
 #pragma once
 // The user's folders as the shell's known folders.
 
-#include "plataforma/carpetas.hpp"
+#include "plataforma/servicios/carpetas.hpp"
 
 namespace brevantix::windows {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <thread>
 
-#include "plataforma/hilo_ui.hpp"
-#include "plataforma/pendientes_de_ui.hpp"
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/pendientes_de_ui.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/hilo_ui.hpp"
 
 namespace brevantix::windows {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "plataforma/peticion_segura.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 

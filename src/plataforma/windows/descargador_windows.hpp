@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/descargador.hpp"
+#include "plataforma/servicios/descargador.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 
 namespace brevantix::windows {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "plataforma/hilo_del_sistema.hpp"
+#include "plataforma/comun/hilo_del_sistema.hpp"
 
 namespace brevantix::windows {
 

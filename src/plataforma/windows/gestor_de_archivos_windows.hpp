@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plataforma/procesos.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 namespace brevantix::windows {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "plataforma/hilo_del_sistema.hpp"
+#include "plataforma/comun/hilo_del_sistema.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix {

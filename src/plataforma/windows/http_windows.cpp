@@ -5,9 +5,9 @@
 
 #include <mutex>
 
-#include "plataforma/barrera.hpp"
-#include "plataforma/hilo_del_sistema.hpp"
-#include "plataforma/peticion_segura.hpp"
+#include "plataforma/comun/barrera.hpp"
+#include "plataforma/comun/hilo_del_sistema.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 #include "plataforma/windows/intercambio_winhttp.hpp"
 #include "plataforma/windows/texto_windows.hpp"

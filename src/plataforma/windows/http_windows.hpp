@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/http.hpp"
+#include "plataforma/servicios/http.hpp"
 
 namespace brevantix::windows {
 

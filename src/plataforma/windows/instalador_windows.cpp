@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <span>
 
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/procesos_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/instalador.hpp"
+#include "plataforma/servicios/instalador.hpp"
 
 namespace brevantix::windows {
 

@@ -6,7 +6,7 @@
 #include <future>
 #include <vector>
 
-#include "plataforma/barrera.hpp"
+#include "plataforma/comun/barrera.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "plataforma/hilo_ui.hpp"
-#include "plataforma/instancia_unica.hpp"
+#include "plataforma/servicios/hilo_ui.hpp"
+#include "plataforma/servicios/instancia_unica.hpp"
 
 namespace brevantix::windows {
 

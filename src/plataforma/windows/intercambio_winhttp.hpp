@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "plataforma/http.hpp"
+#include "plataforma/servicios/http.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
 #include "plataforma/windows/peticion_winhttp.hpp"

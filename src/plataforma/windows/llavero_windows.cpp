@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "plataforma/borrado_seguro.hpp"
+#include "plataforma/comun/borrado_seguro.hpp"
 #include "plataforma/windows/registro_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 

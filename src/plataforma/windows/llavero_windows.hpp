@@ -3,7 +3,7 @@
 // named "<account>.<service>", its blob the secret as UTF-16 little-endian without terminator, so that an
 // entry saved by any build of the program is found by every other.
 
-#include "plataforma/llavero.hpp"
+#include "plataforma/servicios/llavero.hpp"
 
 namespace brevantix::windows {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/ventanas.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::windows {
 

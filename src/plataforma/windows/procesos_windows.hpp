@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/procesos.hpp"
+#include "plataforma/servicios/procesos.hpp"
 
 namespace brevantix::windows {
 

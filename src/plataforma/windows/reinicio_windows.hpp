@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/reinicio.hpp"
-#include "plataforma/resultado.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/reinicio.hpp"
 
 namespace brevantix::windows {
 

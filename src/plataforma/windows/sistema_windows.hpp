@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/sistema.hpp"
+#include "plataforma/servicios/sistema.hpp"
 
 namespace brevantix::windows {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "plataforma/teclas.hpp"
+#include "plataforma/combinaciones/teclas.hpp"
 
 namespace brevantix::windows {
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "plataforma/resultado.hpp"
-#include "plataforma/ventanas.hpp"
+#include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::windows {
 

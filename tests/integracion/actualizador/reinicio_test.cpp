@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "plataforma/linux/reinicio_linux.hpp"
+#include "plataforma/posix/reinicio_linux.hpp"
 
 namespace brevantix {
 namespace {

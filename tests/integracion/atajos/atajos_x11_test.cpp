@@ -14,9 +14,9 @@
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/http_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/linux/atajos_x11.hpp"
-#include "plataforma/linux/teclas_fisicas.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/gtk/atajos_x11.hpp"
+#include "plataforma/gtk/teclas_fisicas.hpp"
 
 namespace brevantix {
 namespace {

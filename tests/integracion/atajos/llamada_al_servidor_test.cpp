@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "atajos/disparo.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/excepcion_con_aviso.hpp"
 #include "dobles/llavero_en_memoria.hpp"

@@ -19,8 +19,8 @@
 #include "atajos/registro.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
-#include "plataforma/combinaciones.hpp"
-#include "plataforma/linux/atajos_x11.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/gtk/atajos_x11.hpp"
 #include "plataforma/linux/http_curl.hpp"
 
 namespace brevantix {

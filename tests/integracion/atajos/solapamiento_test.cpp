@@ -15,10 +15,10 @@
 #include "dobles/atajos_globales_doble.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "plataforma/linux/descargador_curl.hpp"
 #include "plataforma/linux/http_curl.hpp"
-#include "plataforma/tareas.hpp"
 
 namespace brevantix {
 namespace {

@@ -11,7 +11,7 @@
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/sistema_doble.hpp"
 #include "maquina/informe.hpp"
-#include "plataforma/linux/procesos_linux.hpp"
+#include "plataforma/posix/procesos_linux.hpp"
 
 namespace brevantix {
 namespace {

@@ -9,9 +9,9 @@
 #include "maquina/identificador.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "maquina/informe.hpp"
-#include "plataforma/linux/ejecutable_propio.hpp"
-#include "plataforma/linux/procesos_linux.hpp"
 #include "plataforma/linux/sistema_linux.hpp"
+#include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/procesos_linux.hpp"
 
 namespace brevantix {
 namespace {

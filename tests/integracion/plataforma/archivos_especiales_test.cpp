@@ -10,7 +10,7 @@
 #include <future>
 
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 
 namespace brevantix {
 namespace {

@@ -21,8 +21,8 @@
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "herramientas/guardados_de_prueba.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/directorios.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/directorios.hpp"
 #include "salida/recordado.hpp"
 
 extern char** environ;

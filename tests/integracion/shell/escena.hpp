@@ -17,8 +17,8 @@
 #include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
 #include "main/puente.hpp"
-#include "plataforma/linux/shell_gtk.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/gtk/shell_gtk.hpp"
 
 namespace brevantix::prueba {
 

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <map>
 
-#include "plataforma/linux/cerrojo_de_instancia.hpp"
-#include "plataforma/linux/instancia_unica_gtk.hpp"
+#include "plataforma/gtk/instancia_unica_gtk.hpp"
+#include "plataforma/posix/cerrojo_de_instancia.hpp"
 
 extern char** environ;
 

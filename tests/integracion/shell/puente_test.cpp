@@ -10,7 +10,7 @@
 #include "config/identidad.hpp"
 #include "integracion/shell/escena.hpp"
 #include "integracion/shell/servidor_de_prueba.hpp"
-#include "plataforma/linux/puente_webkit.hpp"
+#include "plataforma/gtk/puente_webkit.hpp"
 
 namespace brevantix::prueba {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix::prueba {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix {

@@ -8,10 +8,10 @@
 #include "config/origenes.hpp"
 #include "dobles/webview2_doble.hpp"
 #include "main/acceso.hpp"
-#include "plataforma/puente/guion_de_pagina.hpp"
-#include "plataforma/windows/emisor_webview2.hpp"
-#include "plataforma/windows/paginas_propias_webview2.hpp"
-#include "plataforma/windows/puente_webview2.hpp"
+#include "plataforma/shell/puente/guion_de_pagina.hpp"
+#include "plataforma/webview2/emisor_webview2.hpp"
+#include "plataforma/webview2/paginas_propias_webview2.hpp"
+#include "plataforma/webview2/puente_webview2.hpp"
 
 namespace brevantix::windows {
 namespace {

@@ -6,8 +6,8 @@
 #include "atajos/almacen.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/json_estricto.hpp"
+#include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 namespace {

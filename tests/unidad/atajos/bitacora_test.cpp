@@ -2,7 +2,7 @@
 
 #include "atajos/bitacora.hpp"
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 
 namespace brevantix {
 namespace {

@@ -7,7 +7,7 @@
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 
 namespace brevantix {
 namespace {

@@ -7,8 +7,8 @@
 #include "atajos/regla_de_tecleo.hpp"
 #include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
-#include "plataforma/archivos.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/archivos.hpp"
 
 namespace brevantix {
 namespace {

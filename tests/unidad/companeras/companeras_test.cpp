@@ -8,7 +8,7 @@
 
 #include "dobles/impresion.hpp"
 #include "dobles/shell_doble.hpp"
-#include "plataforma/tareas.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "tabla_mvps/tabla_mvps.hpp"
 #include "tabla_mvps/token.hpp"
 #include "ver_live/ver_live.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dobles/carpetas_doble.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 
 namespace brevantix {
 namespace {

@@ -1,7 +1,7 @@
 // Base64 as the update key and signatures carry it: only the canonical text is read.
 #include <gtest/gtest.h>
 
-#include "plataforma/base64.hpp"
+#include "plataforma/comun/base64.hpp"
 
 namespace brevantix {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/origenes.hpp"
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 
 namespace brevantix {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plataforma/cripto.hpp"
+#include "plataforma/comun/cripto.hpp"
 
 namespace brevantix {
 namespace {

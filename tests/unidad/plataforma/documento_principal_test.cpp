@@ -1,6 +1,6 @@
 // Where the main window's top document may go: the trusted origins, the program's own pages, and elsewhere
 // only when a trusted document started the navigation (its referrer).
-#include "plataforma/puente/documento_principal.hpp"
+#include "plataforma/shell/documento_principal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "dobles/plataforma_doble.hpp"
 #include "main/despachador.hpp"
-#include "plataforma/hilo_ui.hpp"
+#include "plataforma/servicios/hilo_ui.hpp"
 
 namespace brevantix {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "plataforma/hilo_con_pila.hpp"
-#include "plataforma/hilo_del_sistema.hpp"
+#include "plataforma/comun/hilo_con_pila.hpp"
+#include "plataforma/comun/hilo_del_sistema.hpp"
 
 namespace brevantix {
 namespace {

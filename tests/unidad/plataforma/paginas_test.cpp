@@ -1,5 +1,5 @@
 // The page-facing half of the shell, over a recording engine: requests, built-ins, listeners and events.
-#include "plataforma/puente/paginas.hpp"
+#include "plataforma/shell/paginas.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The bridge's framing, as every engine's sender posts it.
-#include "plataforma/puente/trama.hpp"
+#include "plataforma/shell/puente/trama.hpp"
 
 #include <gtest/gtest.h>
 

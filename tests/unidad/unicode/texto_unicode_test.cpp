@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "plataforma/texto.hpp"
+#include "plataforma/comun/texto.hpp"
 #include "plataforma/unicode/propiedades.hpp"
 #include "plataforma/unicode/punycode.hpp"
 #include "plataforma/unicode/utf.hpp"

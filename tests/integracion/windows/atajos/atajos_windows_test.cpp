@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "plataforma/combinaciones.hpp"
+#include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/windows/teclas_windows.hpp"
 
 namespace brevantix::windows {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/instalador_windows.hpp"
 
 int wmain() {

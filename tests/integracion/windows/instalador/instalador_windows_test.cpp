@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "config/identidad.hpp"
-#include "plataforma/archivos.hpp"
+#include "plataforma/comun/archivos.hpp"
 #include "plataforma/windows/instalador_windows.hpp"
 #include "plataforma/windows/procesos_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"

@@ -8,7 +8,7 @@
 #include "config/origenes.hpp"
 #include "dobles/webview2_doble.hpp"
 #include "main/arranque.hpp"
-#include "plataforma/windows/shell_win32.hpp"
+#include "plataforma/webview2/shell_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {

@@ -1,0 +1,44 @@
+#pragma once
+// The global shortcut service on X11: passive key grabs on the root window (with the Caps Lock and Num
+// Lock variants), events taken from GDK's connection on the GTK main loop, auto-repeat suppressed.
+
+#include <map>
+#include <set>
+
+#include "plataforma/servicios/atajos_globales.hpp"
+#include "plataforma/servicios/hilo_ui.hpp"
+
+namespace brevantix::linux_gtk {
+
+class AtajosX11 final : public ServicioDeAtajos {
+ public:
+  // Every operation runs on the UI thread of `ui`; GDK must be initialised before `iniciar`.
+  explicit AtajosX11(HiloUi& ui);
+  ~AtajosX11() override;
+
+  Hecho iniciar(ManejadorDePulsaciones manejador) override;
+  Hecho quitar_todos() override;
+  Hecho quitar(const Combinacion& combinacion) override;
+  Hecho registrar(const Combinacion& combinacion) override;
+
+  // GDK's event filter; public only so the C callback can reach it.
+  bool al_recibir_evento(void* evento_x);
+
+ private:
+  struct Registrado {
+    Combinacion combinacion;
+    unsigned keycode;
+    unsigned modificadores;
+  };
+
+  HiloUi& ui_;
+  ManejadorDePulsaciones manejador_;
+  void* pantalla_ = nullptr;  // Display*, null without X11
+  unsigned long raiz_ = 0;
+  unsigned bloq_num_ = 0;     // the modifier bit Num Lock sets
+  bool filtro_puesto_ = false;
+  std::map<std::pair<unsigned, unsigned>, Registrado> registrados_;  // (keycode, modifiers)
+  std::set<unsigned> pulsadas_;                                       // keycodes held down
+};
+
+}  // namespace brevantix::linux_gtk

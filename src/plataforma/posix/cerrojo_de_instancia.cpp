@@ -1,0 +1,170 @@
+#include "plataforma/posix/cerrojo_de_instancia.hpp"
+
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "plataforma/comun/barrera.hpp"
+
+namespace brevantix::linux_gtk {
+namespace {
+
+constexpr char mensaje_de_entrega[] = "brevantix: segundo arranque\n";
+constexpr char acuse[] = "ok\n";
+
+std::string error_del_sistema(const std::string& que) { return que + ": " + std::strerror(errno); }
+
+// A directory only this user can use: owned by us, not reachable by others.
+bool es_privado(const std::filesystem::path& d) {
+  struct stat s {};
+  return ::lstat(d.c_str(), &s) == 0 && S_ISDIR(s.st_mode) && s.st_uid == ::getuid() && (s.st_mode & 077) == 0;
+}
+
+Resultado<sockaddr_un> direccion(const std::filesystem::path& ruta) {
+  sockaddr_un d{};
+  d.sun_family = AF_UNIX;
+  if (ruta.native().size() >= sizeof(d.sun_path)) return fallo("socket path too long: " + ruta.string());
+  std::memcpy(d.sun_path, ruta.c_str(), ruta.native().size() + 1);
+  return d;
+}
+
+// The later copy: connect, say so, wait for the acknowledgement. False when the holder cannot be reached.
+bool entregar(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
+  auto d = direccion(ruta);
+  if (!d) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool hecho = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&*d), sizeof(*d)) == 0 &&
+      ::send(fd, mensaje_de_entrega, sizeof(mensaje_de_entrega) - 1, MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(sizeof(mensaje_de_entrega) - 1)) {
+    std::string leido;
+    const auto limite = std::chrono::steady_clock::now() + espera;
+    while (leido.find('\n') == std::string::npos) {
+      const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+      if (queda.count() <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      const int r = ::poll(&p, 1, static_cast<int>(queda.count()));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      char buf[16];
+      const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+      if (n <= 0) break;
+      leido.append(buf, static_cast<std::size_t>(n));
+    }
+    hecho = leido == acuse;
+  }
+  ::close(fd);
+  return hecho;
+}
+
+// One accepted hand-over, read without blocking the UI thread.
+struct Conexion {
+  int fd;
+  std::string leido;
+  std::shared_ptr<std::function<void()>> al_segundo_arranque;
+};
+
+gboolean al_leer(gint fd, GIOCondition, gpointer datos) {
+  auto* c = static_cast<Conexion*>(datos);
+  char buf[256];
+  const ssize_t n = ::recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
+  if (n > 0) c->leido.append(buf, static_cast<std::size_t>(n));
+  const bool completo = c->leido.find('\n') != std::string::npos;
+  if (!completo && n > 0 && c->leido.size() < 4096) return G_SOURCE_CONTINUE;
+  if (completo) {
+    // The acknowledgement goes only once the callback has run: the later copy waits for it.
+    if (*c->al_segundo_arranque) con_barrera("a second start", *c->al_segundo_arranque);
+    (void)::send(fd, acuse, sizeof(acuse) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  ::close(fd);
+  delete c;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+Resultado<std::filesystem::path> CerrojoDeInstancia::directorio() {
+  if (const char* r = g_getenv("XDG_RUNTIME_DIR"); r && *r && es_privado(r)) return std::filesystem::path(r);
+  // Fallback: a private directory of ours under the temporary directory.
+  const std::filesystem::path d =
+      std::filesystem::path(g_get_tmp_dir()) / ("brevantix-" + std::to_string(::getuid()));
+  if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return fallo(error_del_sistema("cannot create " + d.string()));
+  if (!es_privado(d)) return fallo(d.string() + " is not a private directory of this user");
+  return d;
+}
+
+Resultado<CerrojoDeInstancia::Toma> CerrojoDeInstancia::tomar(const std::string& id,
+                                                                    std::function<void()> al_segundo_arranque,
+                                                                    std::chrono::milliseconds espera) {
+  auto dir = directorio();
+  if (!dir) return fallo(dir.error());
+  const std::filesystem::path ruta_cerrojo = *dir / (id + ".lock");
+  const std::filesystem::path ruta_socket = *dir / (id + ".sock");
+
+  const int cerrojo = ::open(ruta_cerrojo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (cerrojo < 0) return fallo(error_del_sistema("cannot open " + ruta_cerrojo.string()));
+  if (::flock(cerrojo, LOCK_EX | LOCK_NB) != 0) {
+    const bool ocupado = errno == EWOULDBLOCK;
+    ::close(cerrojo);
+    if (!ocupado) return fallo(error_del_sistema("cannot lock " + ruta_cerrojo.string()));
+    Toma r;
+    r.entregada = entregar(ruta_socket, espera);
+    return r;  // not handed over: an ordinary copy
+  }
+
+  std::unique_ptr<CerrojoDeInstancia> c(new CerrojoDeInstancia());
+  c->cerrojo_ = cerrojo;
+  c->socket_ = ruta_socket;
+  c->al_segundo_arranque_ = std::make_shared<std::function<void()>>(std::move(al_segundo_arranque));
+  auto d = direccion(ruta_socket);
+  if (!d) return fallo(d.error());
+  ::unlink(ruta_socket.c_str());  // left by a copy that ended without cleaning up; we hold the lock now
+  c->escucha_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (c->escucha_ < 0) return fallo(error_del_sistema("cannot create the instance socket"));
+  if (::bind(c->escucha_, reinterpret_cast<sockaddr*>(&*d), sizeof(*d)) != 0 || ::listen(c->escucha_, 8) != 0) {
+    return fallo(error_del_sistema("cannot listen on " + ruta_socket.string()));
+  }
+  c->fuente_ = g_unix_fd_add(
+      c->escucha_, G_IO_IN,
+      [](gint escucha, GIOCondition, gpointer datos) -> gboolean {
+        auto* yo = static_cast<CerrojoDeInstancia*>(datos);
+        const int fd = ::accept4(escucha, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return G_SOURCE_CONTINUE;
+        // Only this user's processes may hand over (the directory is private too).
+        ucred credenciales{};
+        socklen_t largo = sizeof(credenciales);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credenciales, &largo) != 0 || credenciales.uid != ::getuid()) {
+          ::close(fd);
+          return G_SOURCE_CONTINUE;
+        }
+        g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), al_leer,
+                      new Conexion{fd, {}, yo->al_segundo_arranque_});
+        return G_SOURCE_CONTINUE;
+      },
+      c.get());
+  Toma r;
+  r.cerrojo = std::move(c);
+  return r;
+}
+
+CerrojoDeInstancia::~CerrojoDeInstancia() {
+  if (fuente_) g_source_remove(fuente_);
+  if (escucha_ >= 0) {
+    ::close(escucha_);
+    ::unlink(socket_.c_str());
+  }
+  if (cerrojo_ >= 0) ::close(cerrojo_);  // releases the lock
+}
+
+}  // namespace brevantix::linux_gtk
