@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "plataforma/comun/barrera.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 constexpr char mensaje_de_entrega[] = "brevantix: segundo arranque\n";
 constexpr char acuse[] = "ok\n";
 
-std::string error_del_sistema(const std::string& que) { return que + ": " + std::strerror(errno); }
+using posix::error_del_sistema;
 
 // A directory only this user can use: owned by us, not reachable by others.
 bool es_privado(const std::filesystem::path& d) {
