@@ -32,11 +32,7 @@ struct SistemaSinUso : Sistema {
 };
 
 struct DescargadorSinUso : Descargador {
-  Resultado<Descarga> obtener(const PeticionDeDescarga&, const AvisosDeDescarga&) override {
-    return fallo("not used in this test");
-  }
-  void cancelar() override { ++cancelaciones; }
-  int cancelaciones = 0;
+  Hecho transferir(const PeticionDeDescarga&, RecepcionDeDescarga&) override { return fallo("not used in this test"); }
 };
 struct InstaladorSinUso : Instalador {
   Hecho instalar(std::string_view) override { return fallo("not used in this test"); }

@@ -37,7 +37,7 @@ TEST(Arranque, AbreLaVentanaPrincipalPonePrimeroElTituloYTerminaConCero) {
   EXPECT_EQ(p.instancia_unica.liberada, 1);
   EXPECT_EQ(p.atajos.quitados, 1);
   EXPECT_EQ(p.http.detenciones, 1);
-  EXPECT_EQ(p.descargador.cancelaciones, 1);
+  EXPECT_TRUE(p.descargador.cancelado());
 }
 
 TEST(Arranque, OtraVentanaAbiertaMantieneElProgramaVivo) {
