@@ -63,7 +63,11 @@ struct Agarre {
 
 class ServicioDeAtajos {
  public:
+  ServicioDeAtajos() = default;
   virtual ~ServicioDeAtajos() = default;
+  // The registry stands for what the system holds for this program: never copied.
+  ServicioDeAtajos(const ServicioDeAtajos&) = delete;
+  ServicioDeAtajos& operator=(const ServicioDeAtajos&) = delete;
   // Installs the one press handler; called once while the application is built.
   Hecho iniciar(ManejadorDePulsaciones manejador);
   // Releases every shortcut this program registered.

@@ -15,8 +15,6 @@ class AtajosWindows final : public ServicioDeAtajos {
  public:
   explicit AtajosWindows(HiloUi& ui);
   ~AtajosWindows() override;
-  AtajosWindows(const AtajosWindows&) = delete;
-  AtajosWindows& operator=(const AtajosWindows&) = delete;
 
   // Handles the window's own messages; public only so the C window procedure can reach it.
   long long al_recibir_mensaje(unsigned mensaje, unsigned long long w, long long l);
