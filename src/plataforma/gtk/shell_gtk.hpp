@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/gtk/ajustes_del_shell.hpp"
+#include "plataforma/shell/ajustes_del_shell.hpp"
 #include "plataforma/gtk/cola_de_ui.hpp"
 #include "plataforma/gtk/puente_webkit.hpp"
 #include "plataforma/gtk/ventana_gtk.hpp"

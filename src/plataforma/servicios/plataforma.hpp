@@ -1,5 +1,6 @@
 #pragma once
-// Every platform service the program uses; main.cpp wires the real ones, tests wire doubles.
+// Every platform service the program uses; the system's wiring (main/cableado_<system>.cpp) makes the real
+// ones, tests wire doubles.
 
 #include "plataforma/servicios/atajos_globales.hpp"
 #include "plataforma/servicios/carpetas.hpp"

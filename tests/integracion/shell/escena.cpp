@@ -25,7 +25,7 @@ Escena::Escena(std::vector<std::string> hosts_confiados)
     : politica_("default-src 'self' https: 'unsafe-inline'"),
       pagina_local_(std::make_shared<std::string>(pagina_de_prueba(""))),
       mutex_pagina_(std::make_shared<std::mutex>()) {
-  linux_gtk::AjustesDelShell a;
+  AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
   a.pagina_de_carga = [p = pagina_local_, m = mutex_pagina_] {

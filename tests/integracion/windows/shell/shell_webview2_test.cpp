@@ -77,14 +77,13 @@ struct Fabrica {
   }
 };
 
-AjustesDelShellWindows ajustes_de_prueba(Fabrica& f) {
-  AjustesDelShellWindows a;
+AjustesDelShell ajustes_de_prueba() {
+  AjustesDelShell a;
   a.nombre_de_la_app = "Brevantix";
   a.version_de_la_app = "0.6.2";
   a.pagina_de_carga = [] { return std::string("<p>hola</p>"); };
   a.politica_de_contenido = "default-src 'self'";
   a.datos_web = std::filesystem::path(L"C:\\datos\\com.quorvant.brevantix\\webview");
-  a.fabrica = f.funcion();
   return a;
 }
 
@@ -124,7 +123,7 @@ bool igual(const RECT& a, const RECT& b) {
 
 TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   ASSERT_TRUE(shell.iniciar());
   EXPECT_EQ(f.llamadas, 1);
@@ -141,7 +140,7 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
 TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     f.diferir = &shell;
     auto r = shell.iniciar();
     ASSERT_TRUE(r) << r.error();
@@ -155,7 +154,7 @@ TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
       void publicar(std::function<void()>) override {}
     } nunca;
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     f.diferir = &nunca;
     PostQuitMessage(3);
     auto r = shell.iniciar();
@@ -183,7 +182,7 @@ TEST(shell_webview, SinRuntimeElArranqueFallaConUnTextoClaro) {
     Fabrica f;
     f.al_llamar = c.al_llamar;
     f.al_responder = c.al_responder;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     auto r = shell.iniciar();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), c.texto);
@@ -195,7 +194,7 @@ TEST(shell_webview, SinRuntimeElArranqueFallaConUnTextoClaro) {
 
 TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   auto main = shell.crear_ventana(principal());
   ASSERT_TRUE(main) << main.error();
@@ -252,7 +251,7 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
 
 TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVista) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   std::vector<Solicitud> recibidas;
   shell.atender([&](Solicitud s, Responder r) {
@@ -271,7 +270,7 @@ TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVis
 
 TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   std::vector<std::string> abiertas_al_cerrar_main;
   std::thread cerrador;
@@ -310,7 +309,7 @@ TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
 
 TEST(shell_webview, UnSegundoArranqueDevuelveLaPrincipalAlFrenteDesdeElHiloDeUi) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   bool restaurada = false, al_frente = false;
   std::thread segundo;
@@ -340,7 +339,7 @@ TEST(shell_webview, UnSegundoArranqueDevuelveLaPrincipalAlFrenteDesdeElHiloDeUi)
 TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     ASSERT_TRUE(shell.iniciar());
     auto estado = shell.ejecutar([&]() -> Hecho {
       if (auto r = shell.crear_ventana(principal()); !r) return fallo(r.error());
@@ -355,7 +354,7 @@ TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
   }
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     ASSERT_TRUE(shell.iniciar());
     auto estado = shell.ejecutar([&]() -> Hecho {
       (void)shell.crear_ventana(principal());
