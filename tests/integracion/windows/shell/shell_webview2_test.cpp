@@ -137,6 +137,28 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   EXPECT_EQ(f.esquemas[0].origenes_permitidos, 0u);
 }
 
+// The shell takes the program's scheme from its settings, not from the build's configuration: every use of it
+// (registration, the pages it serves, the navigation rules) follows what it was handed.
+TEST(shell_webview, ElEsquemaPropioEsElDeSusAjustes) {
+  Fabrica f;
+  auto ajustes = ajustes_de_prueba();
+  ajustes.esquema_propio = "otro";
+  ShellWin32 shell(std::move(ajustes), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_EQ(f.esquemas.size(), 1u);
+  EXPECT_EQ(f.esquemas[0].nombre, "otro");
+  auto main = shell.crear_ventana(principal());
+  ASSERT_TRUE(main) << main.error();
+  ASSERT_EQ(f.entorno.controladores.size(), 1u);
+  dobles::webview2::WebViewFalsa& vista = f.entorno.controladores[0]->vista;
+  EXPECT_EQ(vista.filtros_de_recursos, std::vector<std::string>{"otro://localhost/*"});
+  auto pagina = vista.pedir_recurso("otro://localhost/");
+  ASSERT_TRUE(pagina);
+  EXPECT_EQ(pagina->cuerpo, "<p>hola</p>");
+  ASSERT_TRUE(vista.navegar_a(config::origen_panel().texto() + "/"));
+  EXPECT_FALSE(vista.navegar_a("otro://localhost/index.html")) << "a remote page reached the program's own pages";
+}
+
 TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
   {
     Fabrica f;
