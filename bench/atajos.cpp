@@ -30,8 +30,8 @@
 #include <string_view>
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "main/despachador.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/gtk/atajos_x11.hpp"
@@ -59,7 +59,7 @@ struct SinLlavero : Llavero {
   }
 };
 
-struct SinServicio : ServicioDeAtajos {
+struct SinServicio : AtajosGlobales {
   Hecho iniciar(ManejadorDePulsaciones) override { return {}; }
   Hecho quitar_todos() override { return {}; }
   Hecho registrar(const Combinacion&) override { return {}; }

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "atajos/registros.hpp"
+#include "atajos/atajos.hpp"
 #include "main/comandos.hpp"
 #include "plataforma/comun/resultado.hpp"
 #include "plataforma/servicios/shell.hpp"

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "atajos/almacen.hpp"
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
 #include "config/permisos.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "config/ventana_principal.hpp"
-#include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
-#include "main/puente.hpp"
+#include "main/entrada_de_solicitudes.hpp"
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/comun/directorios.hpp"
 #include "plataforma/comun/hilo_con_pila.hpp"
@@ -98,15 +98,15 @@ int arrancar(Plataforma& p, std::ostream& errores) {
 
   Despachador despachador(app.tareas, cuerpos_de_comandos(app));
   ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
-  Puente puente(p.shell, despachador, &actualizacion);
-  p.shell.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
+  EntradaDeSolicitudes entrada(p.shell, despachador, &actualizacion);
+  p.shell.atender([&entrada](Solicitud s, Responder r) { entrada.recibir(std::move(s), std::move(r)); });
 
   auto estado = p.shell.ejecutar([&]() -> Hecho {
     if (auto principal = p.shell.crear_ventana(config::ventana_principal()); !principal) {
       return fallo(principal.error());
     }
     paso_de_preparacion(app);
-    puente.abrir();
+    entrada.abrir();
     return {};
   });
   const bool a_tiempo = terminar_lo_pendiente(p, app);

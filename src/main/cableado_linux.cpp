@@ -18,7 +18,7 @@
 #include "plataforma/linux/instalador_linux.hpp"
 #include "plataforma/linux/llavero_secret.hpp"
 #include "plataforma/linux/sistema_linux.hpp"
-#include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/ejecutable_propio_linux.hpp"
 #include "plataforma/posix/procesos_linux.hpp"
 #include "plataforma/posix/reinicio_linux.hpp"
 

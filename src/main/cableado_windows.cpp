@@ -11,6 +11,7 @@
 #include "plataforma/windows/atajos_windows.hpp"
 #include "plataforma/windows/carpetas_windows.hpp"
 #include "plataforma/windows/descargador_windows.hpp"
+#include "plataforma/windows/ejecutable_propio_windows.hpp"
 #include "plataforma/windows/gestor_de_archivos_windows.hpp"
 #include "plataforma/windows/http_windows.hpp"
 #include "plataforma/windows/instalador_windows.hpp"

@@ -1,11 +1,11 @@
 // Where each of the eighteen command names meets its subsystem's code.
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "config/identidad.hpp"
 #include "descargas/guardar.hpp"
 #include "llavero/comandos_de_clave.hpp"
 #include "main/aplicacion.hpp"
+#include "maquina/datos_de_la_maquina.hpp"
 #include "maquina/identificador.hpp"
-#include "maquina/informe.hpp"
 #include "salida/comandos_de_salida.hpp"
 #include "tabla_mvps/tabla_mvps.hpp"
 #include "ver_live/ver_live.hpp"

@@ -11,7 +11,7 @@
 
 namespace brevantix::dobles {
 
-class AtajosGlobalesDoble : public ServicioDeAtajos {
+class AtajosGlobalesDoble : public AtajosGlobales {
  public:
   std::optional<std::string> fallo_al_iniciar;
   std::optional<std::string> fallo_al_quitar;

@@ -28,9 +28,9 @@ enum class EstadoDeTecla { pulsada, soltada };
 
 using ManejadorDePulsaciones = std::function<void(const Combinacion&, EstadoDeTecla)>;
 
-class ServicioDeAtajos {
+class AtajosGlobales {
  public:
-  virtual ~ServicioDeAtajos() = default;
+  virtual ~AtajosGlobales() = default;
   // Installs the one press handler; called once while the application is built.
   virtual Hecho iniciar(ManejadorDePulsaciones manejador) = 0;
   // Releases every shortcut this program registered.

@@ -19,7 +19,7 @@ namespace brevantix {
 struct Plataforma {
   Shell& shell;
   InstanciaUnica& instancia_unica;
-  ServicioDeAtajos& atajos;
+  AtajosGlobales& atajos;
   Llavero& llavero;
   Http& http;
   Carpetas& carpetas;

@@ -41,7 +41,7 @@ ShellWin32::ShellWin32(AjustesDelShell ajustes, FabricaDeEntorno fabrica)
   // Before the process's first window (the queue's), as the system requires; the manifest normally gave it
   // already. Without it the windows are scaled as bitmaps and every monitor reports 96 DPI, but they work.
   (void)activar_dpi_por_monitor();
-  if (auto cola = ColaDeUiWindows::crear()) {
+  if (auto cola = ColaDeUiWin32::crear()) {
     cola_ = std::move(*cola);
   } else {
     fallo_de_la_cola_ = cola.error();

@@ -23,7 +23,7 @@
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
 #include "plataforma/webview2/ventana_hwnd.hpp"
-#include "plataforma/windows/cola_de_ui_windows.hpp"
+#include "plataforma/windows/cola_de_ui_win32.hpp"
 
 namespace brevantix::windows {
 
@@ -61,7 +61,7 @@ class ShellWin32 final : public Shell {
   AjustesDelShell ajustes_;
   FabricaDeEntorno fabrica_;
   std::thread::id hilo_ui_ = std::this_thread::get_id();
-  std::shared_ptr<ColaDeUiWindows> cola_;  // null when the hidden window could not be made
+  std::shared_ptr<ColaDeUiWin32> cola_;  // null when the hidden window could not be made
   std::optional<std::string> fallo_de_la_cola_;
   bool com_iniciado_ = false;
   ICoreWebView2Environment* entorno_ = nullptr;

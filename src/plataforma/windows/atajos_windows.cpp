@@ -6,7 +6,7 @@
 #include <future>
 
 #include "plataforma/combinaciones/combinaciones.hpp"
-#include "plataforma/windows/teclas_windows.hpp"
+#include "plataforma/windows/teclas_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"

@@ -10,8 +10,8 @@
 #include <future>
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "dobles/atajos_globales_doble.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"

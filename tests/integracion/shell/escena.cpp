@@ -41,7 +41,7 @@ Escena::Escena(std::vector<std::string> hosts_confiados)
 
 Escena::~Escena() {
   tareas_.esperar();
-  puente_.reset();
+  entrada_.reset();
   actualizacion_.reset();
   despachador_.reset();
   shell_.reset();
@@ -56,7 +56,7 @@ void Escena::fijar_cuerpos(CuerposDeComandos cuerpos) {
   despachador_ = std::make_unique<Despachador>(tareas_, std::move(cuerpos));
   actualizador_ = std::make_unique<actualizador::Actualizador>(actualizador::AjustesDelActualizador{}, descargador_, instalador_);
   actualizacion_ = std::make_unique<ComandosDeActualizacion>(*actualizador_, reinicio_, *shell_, tareas_);
-  puente_ = std::make_unique<Puente>(*shell_, *despachador_, actualizacion_.get());
+  entrada_ = std::make_unique<EntradaDeSolicitudes>(*shell_, *despachador_, actualizacion_.get());
 }
 
 std::shared_ptr<Ventana> Escena::abrir(const std::string& etiqueta, const std::string& direccion,
@@ -87,7 +87,7 @@ void Escena::recibir(Solicitud solicitud, Responder responder) {
     responder(Json(nullptr));
     return;
   }
-  puente_->recibir(std::move(solicitud), std::move(responder));
+  entrada_->recibir(std::move(solicitud), std::move(responder));
 }
 
 Resultado<int> Escena::correr(std::function<void()> guion) {
@@ -95,7 +95,7 @@ Resultado<int> Escena::correr(std::function<void()> guion) {
   shell_->atender([this](Solicitud s, Responder r) { recibir(std::move(s), std::move(r)); });
   std::thread trabajador;
   auto estado = shell_->ejecutar([&]() -> Hecho {
-    puente_->abrir();
+    entrada_->abrir();
     // A hidden window keeps the loop alive even when a test's own windows fail to open.
     abrir("ancla", "about:blank", [](AjustesDeVentana& a) { a.visible = false; });
     trabajador = std::thread([&] {

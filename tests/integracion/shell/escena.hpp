@@ -16,7 +16,7 @@
 #include "dobles/plataforma_doble.hpp"
 #include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
-#include "main/puente.hpp"
+#include "main/entrada_de_solicitudes.hpp"
 #include "plataforma/comun/tareas.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 
@@ -74,7 +74,7 @@ class Escena {
   std::unique_ptr<actualizador::Actualizador> actualizador_;
   std::unique_ptr<ComandosDeActualizacion> actualizacion_;
   std::unique_ptr<Despachador> despachador_;
-  std::unique_ptr<Puente> puente_;
+  std::unique_ptr<EntradaDeSolicitudes> entrada_;
 
   std::mutex mutex_;
   std::condition_variable cambio_;
