@@ -8,7 +8,7 @@
 #include "config/origenes.hpp"
 #include "main/ajustes_del_shell.hpp"
 #include "main/cableado.hpp"
-#include "plataforma/gtk/atajos_x11.hpp"
+#include "plataforma/gtk/atajos_de_la_sesion.hpp"
 #include "plataforma/gtk/instancia_unica_gtk.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
@@ -48,7 +48,7 @@ int Cableado::con_servicios(const std::function<int(Plataforma&)>& correr) {
   if (auto c = carpetas.cache()) ajustes.cache_web = *c / id / "webkit";
   linux_gtk::InstanciaUnicaGtk instancia_unica;
   linux_gtk::ShellGtk shell(std::move(ajustes));
-  linux_gtk::AtajosX11 atajos(shell);
+  const auto atajos = linux_gtk::atajos_de_la_sesion(shell);
   LlaveroSecret llavero;
   const auto hosts_con_certificado = config::hosts_con_certificado_local();
   linux_gtk::HttpCurl http(config::compilacion::certificado_local, hosts_con_certificado);
@@ -57,7 +57,7 @@ int Cableado::con_servicios(const std::function<int(Plataforma&)>& correr) {
   linux_gtk::SistemaLinux sistema;
   linux_gtk::DescargadorCurl descargador(config::compilacion::certificado_local, hosts_con_certificado);
   linux_gtk::InstaladorLinux instalador(proceso_->ejecutable);
-  Plataforma plataforma{shell,    instancia_unica,    atajos,  llavero,     http,       carpetas,
+  Plataforma plataforma{shell,    instancia_unica,    *atajos, llavero,     http,       carpetas,
                         procesos, gestor_de_archivos, sistema, descargador, instalador, proceso_->reinicio};
   // The name is given up as the run loop ends, so a restart owns it itself.
   return correr(plataforma);
