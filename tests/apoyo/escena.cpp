@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <thread>
 
+#include "apoyo/proceso.hpp"
+#include "apoyo/servidor_https.hpp"
 #include "config/identidad.hpp"
-#include "apoyo/servidor_de_paginas.hpp"
 
 namespace brevantix::prueba {
 
@@ -41,9 +40,7 @@ Escena::Escena(std::vector<std::string> hosts_confiados)
 
 Escena::~Escena() {
   tareas_.esperar();
-  puente_.reset();
-  actualizacion_.reset();
-  despachador_.reset();
+  entrada_.reset();
   shell_.reset();
 }
 
@@ -53,10 +50,9 @@ void Escena::fijar_pagina_local(std::string html) {
 }
 
 void Escena::fijar_cuerpos(CuerposDeComandos cuerpos) {
-  despachador_ = std::make_unique<Despachador>(tareas_, std::move(cuerpos));
+  entrada_.reset();
   actualizador_ = std::make_unique<actualizador::Actualizador>(actualizador::AjustesDelActualizador{}, descargador_, instalador_);
-  actualizacion_ = std::make_unique<ComandosDeActualizacion>(*actualizador_, reinicio_, *shell_, tareas_);
-  puente_ = std::make_unique<Puente>(*shell_, *despachador_, actualizacion_.get());
+  entrada_ = std::make_unique<EntradaDeSolicitudes>(*shell_, tareas_, std::move(cuerpos), *actualizador_, reinicio_);
 }
 
 std::shared_ptr<Ventana> Escena::abrir(const std::string& etiqueta, const std::string& direccion,
@@ -87,7 +83,7 @@ void Escena::recibir(Solicitud solicitud, Responder responder) {
     responder(Json(nullptr));
     return;
   }
-  puente_->recibir(std::move(solicitud), std::move(responder));
+  entrada_->puente.recibir(std::move(solicitud), std::move(responder));
 }
 
 Resultado<int> Escena::correr(std::function<void()> guion) {
@@ -95,7 +91,7 @@ Resultado<int> Escena::correr(std::function<void()> guion) {
   shell_->atender([this](Solicitud s, Responder r) { recibir(std::move(s), std::move(r)); });
   std::thread trabajador;
   auto estado = shell_->ejecutar([&]() -> Hecho {
-    puente_->abrir();
+    entrada_->puente.abrir();
     // A hidden window keeps the loop alive even when a test's own windows fail to open.
     abrir("ancla", "about:blank", [](AjustesDeVentana& a) { a.visible = false; });
     trabajador = std::thread([&] {
@@ -136,14 +132,6 @@ std::vector<Informe> Escena::informes() {
   return informes_;
 }
 
-std::string salida_de(const std::string& orden) {
-  std::string salida;
-  if (FILE* f = ::popen((orden + " 2>/dev/null").c_str(), "r")) {
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), f)) salida.append(buf.data(), n);
-    ::pclose(f);
-  }
-  return salida;
-}
+std::string salida_de(const std::string& orden) { return ejecutar({"sh", "-c", orden + " 2>/dev/null"}).salida; }
 
 }  // namespace brevantix::prueba

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the real shell for a test: pages load in real WebKitGTK windows, requests named "prueba.*"
 // are the pages' reports (recorded with their sender, answered null), and every other request goes
-// through the program's access check and dispatcher, as in the program.
+// through the program's own request entry (access check, dispatcher, the updater's commands), built by the
+// piece start-up builds it with.
 
 #include <chrono>
 #include <condition_variable>
@@ -14,9 +15,7 @@
 
 #include "actualizador/actualizador.hpp"
 #include "dobles/plataforma_doble.hpp"
-#include "main/comandos_de_actualizacion.hpp"
-#include "main/despachador.hpp"
-#include "main/puente.hpp"
+#include "main/entrada_de_solicitudes.hpp"
 #include "plataforma/comun/tareas.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 
@@ -72,9 +71,7 @@ class Escena {
   dobles::InstaladorSinUso instalador_;
   dobles::ReinicioDoble reinicio_;
   std::unique_ptr<actualizador::Actualizador> actualizador_;
-  std::unique_ptr<ComandosDeActualizacion> actualizacion_;
-  std::unique_ptr<Despachador> despachador_;
-  std::unique_ptr<Puente> puente_;
+  std::unique_ptr<EntradaDeSolicitudes> entrada_;
 
   std::mutex mutex_;
   std::condition_variable cambio_;

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <stdexcept>
 
 extern char** environ;
@@ -58,9 +61,10 @@ struct Tubo {
   }
 };
 
-// Starts the program with the given ends as its standard streams (-1: /dev/null).
+// Starts the program (looked up on PATH) with the given ends as its standard streams (-1: /dev/null). In a
+// process group of its own, killing the group also ends anything it started.
 pid_t lanzar(const std::vector<std::string>& argumentos, const CambiosDeEntorno& cambios, int entrada, int salida,
-             int errores) {
+             int errores, bool grupo_propio = true) {
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   auto asignar = [&](int fd, int destino, int modo) {
@@ -73,11 +77,12 @@ pid_t lanzar(const std::vector<std::string>& argumentos, const CambiosDeEntorno&
   asignar(entrada, 0, O_RDONLY);
   asignar(salida, 1, O_WRONLY);
   asignar(errores, 2, O_WRONLY);
-  // Its own process group, so that killing it also ends anything it started.
   posix_spawnattr_t atributos;
   posix_spawnattr_init(&atributos);
-  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&atributos, 0);
+  if (grupo_propio) {
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&atributos, 0);
+  }
   std::vector<std::string> args = argumentos;
   std::vector<std::string> entorno = entorno_con(cambios);
   auto argv = punteros(args);
@@ -98,7 +103,7 @@ void terminar(pid_t pid) {
 }  // namespace
 
 Salida ejecutar(const std::vector<std::string>& argumentos, const CambiosDeEntorno& entorno, const std::string& entrada,
-                std::chrono::seconds limite) {
+                std::chrono::milliseconds limite) {
   const auto inicio = Reloj::now();
   Tubo t_entrada, t_salida, t_errores;
   const pid_t pid = lanzar(argumentos, entorno, t_entrada.fd[0], t_salida.fd[1], t_errores.fd[1]);
@@ -212,15 +217,71 @@ std::optional<std::string> ProcesoEnMarcha::leer_linea(std::chrono::seconds limi
   }
 }
 
-DirectorioTemporal::DirectorioTemporal() {
-  std::string plantilla = (std::filesystem::temp_directory_path() / "brevantix-prueba-XXXXXX").string();
-  if (!mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp");
-  ruta_ = plantilla;
+namespace {
+
+std::string leer(const std::filesystem::path& ruta) {
+  std::ifstream f(ruta, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
-DirectorioTemporal::~DirectorioTemporal() {
-  std::error_code e;
-  std::filesystem::remove_all(ruta_, e);
+}  // namespace
+
+Proceso::Proceso(const std::vector<std::string>& argumentos, const CambiosDeEntorno& entorno,
+                 const std::filesystem::path& carpeta, const std::string& nombre)
+    : ruta_salida_(carpeta / (nombre + ".out")), ruta_errores_(carpeta / (nombre + ".err")) {
+  const int fo = open(ruta_salida_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fe = open(ruta_errores_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fo < 0 || fe < 0) {
+    if (fo >= 0) close(fo);
+    if (fe >= 0) close(fe);
+    throw std::runtime_error("cannot create the output files in " + carpeta.string());
+  }
+  try {
+    // In the tests' own group: what the program starts must end on its own.
+    pid_ = lanzar(argumentos, entorno, -1, fo, fe, false);
+  } catch (...) {
+    close(fo);
+    close(fe);
+    throw;
+  }
+  close(fo);
+  close(fe);
 }
+
+Proceso::~Proceso() { terminar(); }
+
+std::optional<int> Proceso::esperar(std::chrono::milliseconds espera) {
+  if (estado_) return estado_;
+  const auto limite = Reloj::now() + espera;
+  while (true) {
+    int estado = 0;
+    const pid_t r = waitpid(pid_, &estado, WNOHANG);
+    if (r == pid_) {
+      estado_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : WIFSIGNALED(estado) ? 128 + WTERMSIG(estado) : -1;
+      return estado_;
+    }
+    if (r < 0 && errno != EINTR) {
+      estado_ = -1;
+      return estado_;
+    }
+    if (Reloj::now() >= limite) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool Proceso::vivo() { return !esperar(std::chrono::milliseconds(0)); }
+
+void Proceso::terminar() {
+  if (pid_ <= 0 || estado_) return;
+  kill(pid_, SIGTERM);
+  if (esperar(std::chrono::seconds(5))) return;
+  kill(pid_, SIGKILL);
+  esperar(std::chrono::seconds(5));
+}
+
+std::string Proceso::salida() const { return leer(ruta_salida_); }
+std::string Proceso::errores() const { return leer(ruta_errores_); }
 
 }  // namespace brevantix::prueba

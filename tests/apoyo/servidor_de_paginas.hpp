@@ -1,8 +1,6 @@
 #pragma once
-// A loopback HTTPS server for test pages, with a certificate for 127.0.0.1 and localhost made once per run.
-// Pages that cannot use the bridge report by POSTing JSON to /informe?n=<name> on it.
-
-#include <httplib.h>
+// Test pages on the loopback HTTPS server: pages, attachments and redirects by path, and the count of
+// requests for each. Pages that cannot use the bridge report by POSTing JSON to /informe?n=<name> on it.
 
 #include <chrono>
 #include <condition_variable>
@@ -10,29 +8,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "apoyo/servidor_https.hpp"
 #include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix::prueba {
 
-struct Certificado {
-  std::string directorio;
-  std::string pem;    // certificate path
-  std::string clave;  // key path
-  ~Certificado();     // removes the directory
-};
-// Generated with the openssl tool into a temporary directory on first use.
-const Certificado& certificado_de_prueba();
-
 class ServidorDePrueba {
  public:
   ServidorDePrueba();
-  ~ServidorDePrueba();
 
-  std::string origen() const;  // "https://127.0.0.1:<port>"
-  int puerto() const { return puerto_; }
+  std::string origen() const { return servidor_.origen(); }  // "https://127.0.0.1:<port>"
+  int puerto() const { return servidor_.puerto(); }
   void pagina(const std::string& ruta, std::string html);
   // A reply the browser is told to save: Content-Disposition attachment with that file name.
   void adjunto(const std::string& ruta, std::string contenido, const std::string& nombre);
@@ -44,9 +32,6 @@ class ServidorDePrueba {
   std::optional<Json> informe(const std::string& nombre, std::chrono::milliseconds espera = std::chrono::seconds(20));
 
  private:
-  httplib::SSLServer servidor_;
-  int puerto_ = 0;
-  std::thread hilo_;
   std::mutex mutex_;
   std::condition_variable cambio_;
   std::map<std::string, std::string> paginas_;
@@ -54,6 +39,8 @@ class ServidorDePrueba {
   std::map<std::string, std::string> redirecciones_;
   std::map<std::string, int> pedidas_;
   std::map<std::string, Json> informes_;
+  // Last: it stops before the maps its routes read go.
+  ServidorHttps servidor_;
 };
 
 }  // namespace brevantix::prueba

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "actualizador/actualizador.hpp"
+#include "apoyo/servidor_https.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/firmas_minisign.hpp"
 #include "dobles/shell_doble.hpp"
@@ -48,10 +49,7 @@ class Actualizacion : public ::testing::Test {
   static void SetUpTestSuite() {
     carpeta_ = new dobles::CarpetasDoble();
     const fs::path& r = carpeta_->raiz;
-    certificado_ = (r / "cert.pem").string();
-    clave_tls_ = (r / "key.pem").string();
-    dobles::ejecutar("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                     clave_tls_ + " -out " + certificado_);
+    certificado_ = prueba::certificado_de_prueba().pem;
     propia_ = dobles::ClavesMinisign::generar(r, "propia");
     ajena_ = dobles::ClavesMinisign::generar(r, "ajena");
     // The update is a real executable that exits 0; the installed program exits 1 until it is replaced.
@@ -73,22 +71,22 @@ class Actualizacion : public ::testing::Test {
     fs::copy_file("/bin/false", instalado_);
     fs::permissions(instalado_, fs::perms(0755));
 
-    https_ = std::make_unique<httplib::SSLServer>(certificado_.c_str(), clave_tls_.c_str());
+    https_ = std::make_unique<prueba::ServidorHttps>();
     preparar_rutas();
     http_.Get(".*", [this](const httplib::Request&, httplib::Response& res) {
       ++pedidos_http_;
       res.set_content(actualizacion_, "application/octet-stream");
     });
-    puerto_https_ = https_->bind_to_any_port("127.0.0.1");
+    https_->iniciar();
+    puerto_https_ = https_->puerto();
     puerto_http_ = http_.bind_to_any_port("127.0.0.1");
-    hilos_.emplace_back([this] { https_->listen_after_bind(); });
     hilos_.emplace_back([this] { http_.listen_after_bind(); });
-    // A stop that comes before a server's loop has started is lost, and the loop then never ends.
-    while (!https_->is_running() || !http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A stop that comes before the server's loop has started is lost, and the loop then never ends.
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     parar_ = true;
-    https_->stop();
+    https_.reset();
     http_.stop();
     for (auto& h : hilos_) h.join();
   }
@@ -104,7 +102,7 @@ class Actualizacion : public ::testing::Test {
 
   // /<case>/api/escritorio/actualizacion/linux/x86_64/0.6.2 answers as the case says; the files are beside.
   void preparar_rutas() {
-    https_->Get(R"(/(\w+)/api/escritorio/actualizacion/linux/x86_64/0\.6\.2)",
+    https_->rutas().Get(R"(/(\w+)/api/escritorio/actualizacion/linux/x86_64/0\.6\.2)",
                 [this](const httplib::Request& req, httplib::Response& res) {
                   const std::string caso = req.matches[1];
                   res.status = 200;
@@ -154,16 +152,16 @@ class Actualizacion : public ::testing::Test {
                     res.status = 500;
                   }
                 });
-    https_->Get("/archivo", [](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/archivo", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(actualizacion_, "application/octet-stream");
     });
-    https_->Get("/corrupto", [](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/corrupto", [](const httplib::Request&, httplib::Response& res) {
       std::string b = actualizacion_;
       b[b.size() / 2] ^= 0x20;
       res.set_content(b, "application/octet-stream");
     });
     // Announces the whole length, sends half and closes.
-    https_->Get("/truncado", [](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/truncado", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(actualizacion_.size(), "application/octet-stream",
                                [](size_t, size_t, httplib::DataSink& sink) {
                                  sink.write(actualizacion_.data(), actualizacion_.size() / 2);
@@ -171,7 +169,7 @@ class Actualizacion : public ::testing::Test {
                                });
     });
     // No length known in advance: chunked, in three pieces.
-    https_->Get("/trozos", [](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/trozos", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
         const std::size_t tercio = actualizacion_.size() / 3;
         sink.write(actualizacion_.data(), tercio);
@@ -182,27 +180,27 @@ class Actualizacion : public ::testing::Test {
       });
     });
     // Announces far more than any update; sends what it can until the client goes.
-    https_->Get("/enorme", [this](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/enorme", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(std::uint64_t{600} << 20, "application/octet-stream",
                                [this](size_t, size_t, httplib::DataSink& sink) { return !parar_ && sink.write(trozo_.data(), trozo_.size()); });
     });
     // No length, and no end.
-    https_->Get("/sinfin", [this](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/sinfin", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
         return !parar_ && sink.write(trozo_.data(), trozo_.size());
       });
     });
     // One byte every 100 ms, for ever.
-    https_->Get("/goteo", [this](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/goteo", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return !parar_ && sink.write("x", 1);
       });
     });
-    https_->Get("/otra-maquina", [](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/otra-maquina", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(otra_maquina_, "application/octet-stream");
     });
-    https_->Get("/a-http", [this](const httplib::Request&, httplib::Response& res) {
+    https_->rutas().Get("/a-http", [this](const httplib::Request&, httplib::Response& res) {
       res.status = 302;
       res.set_header("Location", http("/archivo"));
     });
@@ -216,7 +214,7 @@ class Actualizacion : public ::testing::Test {
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
-  inline static std::string certificado_, clave_tls_, actualizacion_, firma_, firma_ajena_, otra_maquina_, firma_otra_maquina_;
+  inline static std::string certificado_, actualizacion_, firma_, firma_ajena_, otra_maquina_, firma_otra_maquina_;
   inline static const std::string trozo_ = std::string(64 * 1024, 'z');
   std::atomic<bool> parar_ = false;
   inline static dobles::ClavesMinisign propia_, ajena_;
@@ -226,7 +224,7 @@ class Actualizacion : public ::testing::Test {
   fs::path instalado_ = carpeta_->raiz / ("app-" + std::to_string(++numero_)) / "brevantix";
   linux_gtk::DescargadorCurl descargador_{certificado_, {"127.0.0.1"}};
   linux_gtk::InstaladorLinux instalador_{instalado_};
-  std::unique_ptr<httplib::SSLServer> https_;
+  std::unique_ptr<prueba::ServidorHttps> https_;
   httplib::Server http_;
   std::atomic<int> pedidos_http_ = 0;
   int puerto_https_ = 0, puerto_http_ = 0;

@@ -1,5 +1,5 @@
 // A FIFO or a device in a file's place (Linux): refused at once, reading never waits on a writer. The
-// Windows twin (a pipe, NUL) is in tests/integracion/windows/.
+// Windows twin (a pipe, NUL) is in tests/integracion/archivos/windows/.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

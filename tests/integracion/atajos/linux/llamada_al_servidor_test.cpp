@@ -13,6 +13,7 @@
 #include <future>
 #include <thread>
 
+#include "apoyo/servidor_https.hpp"
 #include "atajos/disparo.hpp"
 #include "plataforma/comun/tareas.hpp"
 #include "dobles/carpetas_doble.hpp"
@@ -156,24 +157,16 @@ struct AtajosAnotados {
 class Llamada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // A certificate for 127.0.0.1 made for this run.
     carpeta_ = new dobles::CarpetasDoble();
-    certificado_ = (carpeta_->raiz / "cert.pem").string();
-    clave_ = (carpeta_->raiz / "key.pem").string();
-    const std::string orden = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                              clave_ + " -out " + certificado_ + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(orden.c_str()), 0);
+    certificado_ = prueba::certificado_de_prueba().pem;
   }
   static void TearDownTestSuite() { delete carpeta_; }
 
   void SetUp() override {
-    https_ = std::make_unique<httplib::SSLServer>(certificado_.c_str(), clave_.c_str());
-    https_->new_task_queue = [] { return new httplib::ThreadPool(24); };
-    preparar_rutas(*https_, cerrojo_, recibidas_, colgado_);
-    puerto_https_ = https_->bind_to_any_port("127.0.0.1");
-    hilos_.emplace_back([this] { https_->listen_after_bind(); });
-    // A stop that comes before the server's loop has started is lost, and the loop then never ends.
-    while (!https_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    https_ = std::make_unique<prueba::ServidorHttps>(24);
+    preparar_rutas(https_->rutas(), cerrojo_, recibidas_, colgado_);
+    https_->iniciar();
+    puerto_https_ = https_->puerto();
   }
   void TearDown() override {
     {
@@ -181,8 +174,7 @@ class Llamada : public ::testing::Test {
       colgado_.soltar = true;
     }
     colgado_.cambio.notify_all();
-    https_->stop();
-    for (auto& h : hilos_) h.join();
+    https_.reset();
   }
 
   std::string base_https(std::string ruta) { return "https://127.0.0.1:" + std::to_string(puerto_https_) + ruta; }
@@ -204,11 +196,10 @@ class Llamada : public ::testing::Test {
   }
 
   inline static dobles::CarpetasDoble* carpeta_ = nullptr;
-  inline static std::string certificado_, clave_;
+  inline static std::string certificado_;
   linux_gtk::HttpCurl http{certificado_, {"127.0.0.1"}};
-  std::unique_ptr<httplib::SSLServer> https_;
+  std::unique_ptr<prueba::ServidorHttps> https_;
   int puerto_https_ = 0;
-  std::vector<std::thread> hilos_;
   std::mutex cerrojo_;
   std::vector<Recibida> recibidas_;
   Colgado colgado_;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "apoyo/servidor_https.hpp"
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
 #include "dobles/carpetas_doble.hpp"
@@ -35,19 +36,15 @@ struct HiloDeLaPrueba : HiloUi {
 TEST(ReaplicarX11, NingunaPulsacionSePierdeMientrasSeReaplicaLaMismaConfiguracion) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs the test environment's display";
   dobles::CarpetasDoble carpeta;
-  const std::string cert = (carpeta.raiz / "cert.pem").string(), clave = (carpeta.raiz / "key.pem").string();
-  const std::string orden = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + clave + " -out " + cert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(orden.c_str()), 0);
+  const std::string cert = prueba::certificado_de_prueba().pem;
   std::atomic<int> llegadas = 0;
-  httplib::SSLServer servidor(cert.c_str(), clave.c_str());
-  servidor.Post("/api/efectos/disparar", [&](const httplib::Request&, httplib::Response& res) {
+  prueba::ServidorHttps servidor;
+  servidor.rutas().Post("/api/efectos/disparar", [&](const httplib::Request&, httplib::Response& res) {
     ++llegadas;
     res.status = 200;
   });
-  const int puerto = servidor.bind_to_any_port("127.0.0.1");
-  std::thread hilo_del_servidor([&] { servidor.listen_after_bind(); });
-  while (!servidor.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  servidor.iniciar();
+  const int puerto = servidor.puerto();
 
   std::mutex cerrojo;
   std::condition_variable cambio;
@@ -128,8 +125,7 @@ TEST(ReaplicarX11, NingunaPulsacionSePierdeMientrasSeReaplicaLaMismaConfiguracio
 
   (void)servicio.quitar_todos();
   http.detener();
-  servidor.stop();
-  hilo_del_servidor.join();
+  servidor.detener();
 }
 
 // A shortcut a new list drops is released for anybody else; a new one is grabbed; the others stay ours.

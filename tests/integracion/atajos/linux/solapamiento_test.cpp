@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "apoyo/servidor_https.hpp"
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
 #include "dobles/atajos_globales_doble.hpp"
@@ -25,27 +26,23 @@ namespace {
 
 TEST(Solapamiento, PulsacionesConfiguracionesDescargaYCierreALaVez) {
   dobles::CarpetasDoble carpeta;
-  const std::string cert = (carpeta.raiz / "cert.pem").string(), clave = (carpeta.raiz / "key.pem").string();
-  const std::string orden = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + clave + " -out " + cert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(orden.c_str()), 0);
+  const std::string cert = prueba::certificado_de_prueba().pem;
   std::atomic<bool> parar = false;
   std::atomic<int> efectos = 0;
-  httplib::SSLServer servidor(cert.c_str(), clave.c_str());
-  servidor.new_task_queue = [] { return new httplib::ThreadPool(16); };
-  servidor.Post("/api/efectos/disparar", [&](const httplib::Request&, httplib::Response& res) {
+  prueba::ServidorHttps servidor(16);
+  servidor.rutas().Post("/api/efectos/disparar", [&](const httplib::Request&, httplib::Response& res) {
     ++efectos;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     res.status = 200;
   });
-  servidor.Get("/goteo", [&](const httplib::Request&, httplib::Response& res) {
+  servidor.rutas().Get("/goteo", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       return !parar && sink.write("x", 1);
     });
   });
-  const int puerto = servidor.bind_to_any_port("127.0.0.1");
-  std::thread hilo([&] { servidor.listen_after_bind(); });
+  servidor.iniciar();
+  const int puerto = servidor.puerto();
   const std::string base = "https://127.0.0.1:" + std::to_string(puerto);
 
   std::mutex cerrojo;
@@ -113,8 +110,7 @@ TEST(Solapamiento, PulsacionesConfiguracionesDescargaYCierreALaVez) {
   }
   EXPECT_LE(efectos.load(), pulsaciones);
   parar = true;
-  servidor.stop();
-  hilo.join();
+  servidor.detener();
 }
 
 }  // namespace

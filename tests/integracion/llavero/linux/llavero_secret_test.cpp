@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "apoyo/carpeta_temporal.hpp"
 #include "apoyo/proceso.hpp"
 #include "integracion/llavero/linux/servicio_secreto_privado.hpp"
 #include "llavero/comandos_de_clave.hpp"
@@ -235,11 +236,11 @@ TEST(LlaveroSecretSinServicio, BusSinNadieQueLoOfrezca) {
 }
 
 TEST(LlaveroSecretSinServicio, SinBus) {
-  prueba::DirectorioTemporal dir;
-  esperar_sin_acceso({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.ruta() + "/no-hay-bus"}}, "");
+  prueba::CarpetaTemporal dir;
+  esperar_sin_acceso({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.ruta().string() + "/no-hay-bus"}}, "");
   esperar_sin_acceso({{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                       {"DISPLAY", std::nullopt},
-                      {"XDG_RUNTIME_DIR", dir.ruta()}},
+                      {"XDG_RUNTIME_DIR", dir.ruta().string()}},
                      "");
 }
 
@@ -302,8 +303,8 @@ TEST(LlaveroSecretBloqueado, DaemonReiniciadoSinDesbloquear) {
 TEST(LlaveroSecretBloqueado, UnaConexionQueSigueAlDaemon) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << sin_pantalla;
   prueba::GnomeKeyringPrivado keyring("prueba");
-  prueba::DirectorioTemporal dir;
-  auto senal = [&](int n) { return dir.ruta() + "/paso" + std::to_string(n); };
+  prueba::CarpetaTemporal dir;
+  auto senal = [&](int n) { return dir.ruta().string() + "/paso" + std::to_string(n); };
   auto dar_senal = [&](int n) { std::ofstream(senal(n)).put('\n'); };
   prueba::ProcesoEnMarcha sonda_larga(
       {BREVANTIX_SONDA_DEL_LLAVERO, "Brevantix prueba", "acceso", "varias", "fijar=antes", "leer",

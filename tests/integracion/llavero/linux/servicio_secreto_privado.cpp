@@ -23,17 +23,17 @@ Salida preguntar_al_bus(const std::string& direccion, const std::vector<std::str
 }  // namespace
 
 BusPrivado::BusPrivado(const std::vector<std::string>& archivos_de_servicio) {
-  const std::string servicios = dir_.ruta() + "/servicios";
+  const std::string servicios = dir_.ruta().string() + "/servicios";
   std::filesystem::create_directory(servicios);
   for (const auto& archivo : archivos_de_servicio) {
     std::filesystem::copy_file(archivo, servicios + "/" + std::filesystem::path(archivo).filename().string());
   }
-  const std::string config = dir_.ruta() + "/bus.conf";
+  const std::string config = dir_.ruta().string() + "/bus.conf";
   std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" << dir_.ruta() << R"(</listen>
+  <listen>unix:dir=)" << dir_.ruta().string() << R"(</listen>
 )" << (archivos_de_servicio.empty() ? "" : "  <servicedir>" + servicios + "</servicedir>\n") << R"(
   <auth>EXTERNAL</auth>
   <policy context="default">
@@ -98,7 +98,7 @@ ServicioSecretoMudo::~ServicioSecretoMudo() {
 
 GnomeKeyringPrivado::GnomeKeyringPrivado(const std::string& contrasena)
     : bus_({"/usr/share/dbus-1/services/org.gnome.keyring.SystemPrompter.service"}), contrasena_(contrasena) {
-  const std::string casa = casa_.ruta();
+  const std::string casa = casa_.ruta().string();
   for (const char* d : {"/datos", "/config", "/run"}) std::filesystem::create_directory(casa + d);
   chmod((casa + "/run").c_str(), 0700);
   arrancar(true);
@@ -183,7 +183,7 @@ void GnomeKeyringPrivado::desbloquear() {
 }
 
 CambiosDeEntorno GnomeKeyringPrivado::entorno() const {
-  const std::string casa = casa_.ruta();
+  const std::string casa = casa_.ruta().string();
   return {{"DBUS_SESSION_BUS_ADDRESS", direccion()},
           {"HOME", casa},
           {"XDG_DATA_HOME", casa + "/datos"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/carpeta_temporal.hpp"
 #include "apoyo/proceso.hpp"
 
 namespace brevantix::prueba {
@@ -19,7 +20,7 @@ class BusPrivado {
   const std::string& direccion() const { return direccion_; }
 
  private:
-  DirectorioTemporal dir_;
+  CarpetaTemporal dir_;
   std::optional<ProcesoEnMarcha> daemon_;
   std::string direccion_;
 };
@@ -59,7 +60,7 @@ class GnomeKeyringPrivado {
   void arrancar(bool con_contrasena);
 
   BusPrivado bus_;
-  DirectorioTemporal casa_;
+  CarpetaTemporal casa_;
   std::string contrasena_;
   std::optional<ProcesoEnMarcha> daemon_;
 };
