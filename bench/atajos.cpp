@@ -62,6 +62,7 @@ struct SinLlavero : Llavero {
 struct SinServicio : ServicioDeAtajos {
   Hecho iniciar(ManejadorDePulsaciones) override { return {}; }
   Hecho quitar_todos() override { return {}; }
+  Hecho quitar(const Combinacion&) override { return {}; }
   Hecho registrar(const Combinacion&) override { return {}; }
 };
 

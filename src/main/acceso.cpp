@@ -5,6 +5,7 @@
 #include "config/origen_https.hpp"
 #include "config/origenes.hpp"
 #include "config/permisos.hpp"
+#include "main/indice_de_comandos.hpp"
 
 namespace brevantix {
 namespace {
@@ -20,18 +21,16 @@ bool coincide(config::Contexto contexto, std::string_view origen, const Resultad
 
 }  // namespace
 
-bool acceso_permitido(std::string_view comando, std::string_view ventana, std::string_view origen) {
-  const auto& tabla = config::tabla_de_acceso();
-  const auto it = tabla.find(comando);
-  if (it == tabla.end()) return false;
+bool acceso_permitido(const EntradaDelIndice& entrada, std::string_view ventana, std::string_view origen) {
   const auto leido = config::leer_origen_https(origen);
-  return std::ranges::any_of(it->second, [&](const config::EntradaDeAcceso& e) {
+  return std::ranges::any_of(entrada.acceso, [&](const config::EntradaDeAcceso& e) {
     return coincide(e.contexto, origen, leido) && std::ranges::find(e.ventanas, ventana) != e.ventanas.end();
   });
 }
 
-std::string texto_de_acceso_denegado(std::string_view comando) {
-  return "Command " + std::string(comando) + " not allowed by ACL";
+bool acceso_permitido(std::string_view comando, std::string_view ventana, std::string_view origen) {
+  const EntradaDelIndice* entrada = indice_de_comandos().buscar(comando);
+  return entrada && acceso_permitido(*entrada, ventana, origen);
 }
 
 }  // namespace brevantix

@@ -1,15 +1,17 @@
 #pragma once
 // The access check: may this page, in this window, call this command? Runs before the dispatcher.
 
-#include <string>
 #include <string_view>
+
+#include "plataforma/shell/textos_de_comandos.hpp"
 
 namespace brevantix {
 
-// `origen` is the sending document's origin ("https://host[:port]", "brevantix://localhost").
-bool acceso_permitido(std::string_view comando, std::string_view ventana, std::string_view origen);
+struct EntradaDelIndice;
 
-// "Command " + name + " not allowed by ACL"
-std::string texto_de_acceso_denegado(std::string_view comando);
+// `origen` is the sending document's origin ("https://host[:port]", "brevantix://localhost").
+bool acceso_permitido(const EntradaDelIndice& entrada, std::string_view ventana, std::string_view origen);
+// The same for a name, looked up in the program's index: false for a name outside it.
+bool acceso_permitido(std::string_view comando, std::string_view ventana, std::string_view origen);
 
 }  // namespace brevantix

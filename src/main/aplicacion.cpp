@@ -5,6 +5,7 @@
 
 #include "atajos/disparo.hpp"
 #include "atajos/registro.hpp"
+#include "main/comandos.hpp"
 
 namespace brevantix {
 
@@ -16,6 +17,15 @@ Aplicacion::Aplicacion(Plataforma& p)
                           [&shell = p.shell](std::string_view evento, const JsonOrdenado& carga) { shell.emitir(evento, carga); }},
       actualizador(actualizador::ajustes_compilados(), p.descargador, p.instalador),
       tareas(std::max(4u, std::thread::hardware_concurrency()), 2) {}
+
+CuerposDeComandos cuerpos_de_comandos(Aplicacion& app) {
+  const ServiciosDeComandos servicios{app.plataforma, app.servicios_de_atajos};
+  CuerposDeComandos cuerpos;
+  for (const auto& c : comandos_del_programa()) {
+    cuerpos[c.nombre] = [cuerpo = c.cuerpo, servicios](const Argumentos& a) { return cuerpo(servicios, a); };
+  }
+  return cuerpos;
+}
 
 void restaurar_atajos(Aplicacion& app) { restaurar_atajos_guardados(app.servicios_de_atajos); }
 

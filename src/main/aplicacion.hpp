@@ -27,7 +27,7 @@ struct Aplicacion {
   Tareas tareas;
 };
 
-// Every command name bound to its subsystem's code.
+// Every one of the program's entries bound to this application's services.
 CuerposDeComandos cuerpos_de_comandos(Aplicacion& app);
 
 // The start-up restore of the saved shortcuts (setup step, first thing).

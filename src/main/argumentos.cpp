@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> campos_de_atajo = {"atajo", "efectoId", "nombre"};
 
-std::string falta_la_clave(const Comando& c, std::string_view clave) {
-  return "command " + std::string(c.nombre) + " missing required key " + std::string(clave);
-}
+std::string falta_la_clave(const Comando& c, std::string_view clave) { return texto_de_clave_ausente(c.nombre, clave); }
 
 std::string variantes_de_sitio() {
   std::string t;
@@ -230,18 +228,15 @@ std::string con_adjuntos_en_linea(std::string_view texto, const std::vector<Adju
   return objeto->dump(-1, ' ', false, JsonOrdenado::error_handler_t::replace);
 }
 
-std::string texto_de_argumentos_invalidos(std::string_view comando, std::string_view detalle) {
-  return "invalid args for command `" + std::string(comando) + "`: " + std::string(detalle);
-}
-
-std::string texto_de_argumento_invalido(std::string_view clave, std::string_view comando, std::string_view detalle) {
-  return "invalid args `" + std::string(clave) + "` for command `" + std::string(comando) + "`: " + std::string(detalle);
-}
-
 Resultado<Argumentos> extraer_argumentos(const Comando& comando, std::string_view objeto_json, std::vector<Adjunto> adjuntos) {
   if (auto profundidad = comprobar_profundidad(objeto_json); !profundidad) {
     return fallo(texto_de_argumentos_invalidos(comando.nombre, profundidad.error()));
   }
+  return extraer_argumentos_de_profundidad_comprobada(comando, objeto_json, std::move(adjuntos));
+}
+
+Resultado<Argumentos> extraer_argumentos_de_profundidad_comprobada(const Comando& comando, std::string_view objeto_json,
+                                                                  std::vector<Adjunto> adjuntos) {
   const bool todos_en_su_sitio = std::ranges::all_of(adjuntos, [&](const Adjunto& adjunto) {
     return std::ranges::any_of(comando.argumentos, [&](const auto& a) {
       return a.tipo == TipoDeArgumento::bytes && a.clave == adjunto.clave;

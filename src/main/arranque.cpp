@@ -6,12 +6,12 @@
 
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
-#include "config/permisos.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "config/ventana_principal.hpp"
 #include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
 #include "main/entrada_de_solicitudes.hpp"
+#include "main/indice_de_comandos.hpp"
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/comun/directorios.hpp"
 #include "plataforma/comun/hilo_con_pila.hpp"
@@ -26,7 +26,7 @@ constexpr std::size_t pila_de_construccion = 8 * 1024 * 1024;
 Hecho construir_contexto() {
   Hecho resultado;
   auto hecho = ejecutar_con_pila(pila_de_construccion, [&] {
-    config::tabla_de_acceso();
+    if (const auto& indice = indice_del_programa(); !indice) resultado = fallo(indice.error());
     config::ventana_principal();
     config::politica_de_contenido();
     if (config::pagina_de_carga().empty()) resultado = fallo("the local page cannot be read");

@@ -1,58 +1,45 @@
 #include "main/comandos.hpp"
 
-#include <array>
+#include <vector>
+
+#include "atajos/comandos_de_atajos.hpp"
+#include "config/identidad.hpp"
+#include "descargas/comandos_de_descargas.hpp"
+#include "llavero/comandos_del_llavero.hpp"
+#include "maquina/comandos_de_la_maquina.hpp"
+#include "salida/comandos_de_salida.hpp"
+#include "tabla_mvps/comandos_de_tabla_mvps.hpp"
+#include "ver_live/comandos_de_ver_live.hpp"
 
 namespace brevantix {
 namespace {
 
-using enum TipoDeArgumento;
-using enum Ejecucion;
+// The program's own, about itself.
+constexpr Comando propios[] = {
+    {"version_de_la_app", {}, Ejecucion::inmediata, "permitir-version",
+     [](const ServiciosDeComandos&, const Argumentos&) -> Respuesta { return JsonOrdenado(std::string(config::version)); }},
+};
 
-constexpr Argumento args_configurar_atajos[] = {{"lista", lista_de_atajos}, {"token", texto}, {"baseUrl", texto}};
-constexpr Argumento args_guardar_clave[] = {{"email", texto}, {"clave", texto}};
-constexpr Argumento args_guardar_en_descargas[] = {{"nombre", texto}, {"contenido", bytes}};
-constexpr Argumento args_abrir_salida[] = {{"url", texto}, {"siempreEncima", booleano}};
-constexpr Argumento args_salida_siempre_encima[] = {{"encima", booleano}};
-constexpr Argumento args_colocar_salida[] = {{"sitio", sitio}};
-constexpr Argumento args_salida_al_fondo[] = {{"fondo", booleano}};
-constexpr Argumento args_abrir_tabla_mvps[] = {{"token", texto}};
-constexpr Argumento args_abrir_ver_live[] = {{"token", texto}, {"live", texto}};
+std::span<const Comando> comandos_propios() { return propios; }
 
-constexpr std::array<Comando, 18> comandos = {{
-    {"configurar_atajos", args_configurar_atajos, inmediata, "permitir-atajos"},
-    {"estado_de_atajos", {}, inmediata, "permitir-atajos"},
-    {"guardar_clave", args_guardar_clave, inmediata, "permitir-claves"},
-    {"leer_clave", {}, inmediata, "permitir-claves"},
-    {"olvidar_clave", {}, inmediata, "permitir-claves"},
-    {"guardar_en_descargas", args_guardar_en_descargas, en_segundo_plano, "permitir-descargas"},
-    {"id_del_equipo", {}, inmediata, "permitir-equipo"},
-    {"datos_de_la_maquina", {}, bloqueante, "permitir-equipo"},
-    {"abrir_salida", args_abrir_salida, en_segundo_plano, "permitir-salida"},
-    {"cerrar_salida", {}, inmediata, "permitir-salida"},
-    {"estado_de_salida", {}, inmediata, "permitir-salida"},
-    {"salida_siempre_encima", args_salida_siempre_encima, inmediata, "permitir-salida"},
-    {"colocar_salida", args_colocar_salida, inmediata, "permitir-salida"},
-    {"salida_al_fondo", args_salida_al_fondo, inmediata, "permitir-salida"},
-    {"abrir_tabla_mvps", args_abrir_tabla_mvps, en_segundo_plano, "permitir-tabla-mvps"},
-    {"cerrar_tabla_mvps", {}, inmediata, "permitir-tabla-mvps"},
-    {"abrir_ver_live", args_abrir_ver_live, en_segundo_plano, "permitir-ver-live"},
-    {"version_de_la_app", {}, inmediata, "permitir-version"},
-}};
-
-// Every name is 10 to 21 bytes long: anything else is rejected before comparing.
-constexpr std::size_t largo_minimo = 10;
-constexpr std::size_t largo_maximo = 21;
+// A new subsystem adds its group here; a new command of a subsystem is only its entry.
+constexpr std::span<const Comando> (*grupos[])() = {
+    comandos_de_atajos, comandos_del_llavero,   comandos_de_descargas, comandos_de_la_maquina,
+    comandos_de_salida, comandos_de_tabla_mvps, comandos_de_ver_live,  comandos_propios,
+};
 
 }  // namespace
 
-std::span<const Comando> comandos_del_programa() { return comandos; }
-
-const Comando* buscar_comando(std::string_view nombre) {
-  if (nombre.size() < largo_minimo || nombre.size() > largo_maximo) return nullptr;
-  for (const auto& c : comandos) {
-    if (c.nombre == nombre) return &c;
-  }
-  return nullptr;
+std::span<const Comando> comandos_del_programa() {
+  static const std::vector<Comando> todos = [] {
+    std::vector<Comando> t;
+    for (auto grupo : grupos) {
+      const auto entradas = grupo();
+      t.insert(t.end(), entradas.begin(), entradas.end());
+    }
+    return t;
+  }();
+  return todos;
 }
 
 }  // namespace brevantix

@@ -1,19 +1,15 @@
 #include "main/comandos_de_actualizacion.hpp"
 
 #include "actualizador/progreso_agrupado.hpp"
-#include "config/permisos.hpp"
+#include "main/entrada_de_comando.hpp"
 #include "plataforma/comun/barrera.hpp"
+#include "plataforma/shell/textos_de_comandos.hpp"
 
 namespace brevantix {
 namespace {
 
 // About twenty reports a second: a smooth bar, and few evaluations in the page.
 constexpr std::chrono::milliseconds intervalo_de_progreso{50};
-
-Respuesta nulo_o_fallo(const Hecho& h) {
-  if (!h) return fallo(h.error());
-  return JsonOrdenado(nullptr);
-}
 
 // Runs the command on a worker and answers with its result; an exception answers as a failure.
 template <class F>
@@ -29,9 +25,28 @@ ComandosDeActualizacion::ComandosDeActualizacion(actualizador::Actualizador& act
                                                  Shell& shell, Tareas& tareas)
     : actualizador_(actualizador), reinicio_(reinicio), shell_(shell), tareas_(tareas) {}
 
-bool ComandosDeActualizacion::atiende(std::string_view comando) {
-  return comando == "updater.check" || comando == "updater.download" || comando == "updater.downloadAndInstall" ||
-         comando == "updater.install" || comando == config::comando_de_reinicio;
+std::span<const EntradaDeActualizacion> ComandosDeActualizacion::entradas() {
+  using C = ComandosDeActualizacion;
+  static constexpr EntradaDeActualizacion e[] = {
+      {"updater.check", &C::comprobar},
+      {"updater.download", &C::descargar},
+      {"updater.install", &C::instalar},
+      {"updater.downloadAndInstall", &C::descargar_e_instalar},
+      // The process service's restart (not its exit).
+      {"process.restart", &C::reiniciar},
+  };
+  return e;
+}
+
+void ComandosDeActualizacion::atender(const EntradaDeActualizacion& entrada, const Solicitud& s, Responder responder) {
+  (this->*entrada.atender)(s, std::move(responder));
+}
+
+void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
+  for (const auto& e : entradas()) {
+    if (e.nombre == s.comando) return atender(e, s, std::move(responder));
+  }
+  responder(fallo(texto_de_comando_no_encontrado(s.comando)));
 }
 
 actualizador::AvisosDeProgreso ComandosDeActualizacion::avisos_para(const Remitente& pagina) {
@@ -45,32 +60,35 @@ actualizador::AvisosDeProgreso ComandosDeActualizacion::avisos_para(const Remite
   }, intervalo_de_progreso);
 }
 
-void ComandosDeActualizacion::atender(const Solicitud& s, Responder responder) {
-  const std::string& c = s.comando;
-  if (c == config::comando_de_reinicio) {
-    // No answer: the page goes away with the program.
-    sin_respuesta_.push_back(std::move(responder));
-    reinicio_.pedir();
-    shell_.salir();
-    return;
-  }
-  if (c == "updater.check") {
-    en_tarea(tareas_, std::move(responder), [this]() -> Respuesta {
-      auto r = actualizador_.comprobar();
-      if (!r) return fallo(r.error());
-      if (!*r) return JsonOrdenado(nullptr);
-      return descripcion_de_actualizacion(actualizador_.ajustes().version_actual, **r);
-    });
-  } else if (c == "updater.download") {
-    en_tarea(tareas_, std::move(responder),
-             [this, avisos = avisos_para(s.remitente)] { return nulo_o_fallo(actualizador_.descargar(avisos)); });
-  } else if (c == "updater.downloadAndInstall") {
-    en_tarea(tareas_, std::move(responder), [this, avisos = avisos_para(s.remitente)] {
-      return nulo_o_fallo(actualizador_.descargar_e_instalar(avisos));
-    });
-  } else if (c == "updater.install") {
-    en_tarea(tareas_, std::move(responder), [this] { return nulo_o_fallo(actualizador_.instalar()); });
-  }
+void ComandosDeActualizacion::comprobar(const Solicitud&, Responder responder) {
+  en_tarea(tareas_, std::move(responder), [this]() -> Respuesta {
+    auto r = actualizador_.comprobar();
+    if (!r) return fallo(r.error());
+    if (!*r) return JsonOrdenado(nullptr);
+    return descripcion_de_actualizacion(actualizador_.ajustes().version_actual, **r);
+  });
+}
+
+void ComandosDeActualizacion::descargar(const Solicitud& s, Responder responder) {
+  en_tarea(tareas_, std::move(responder),
+           [this, avisos = avisos_para(s.remitente)] { return nulo_o_fallo(actualizador_.descargar(avisos)); });
+}
+
+void ComandosDeActualizacion::instalar(const Solicitud&, Responder responder) {
+  en_tarea(tareas_, std::move(responder), [this] { return nulo_o_fallo(actualizador_.instalar()); });
+}
+
+void ComandosDeActualizacion::descargar_e_instalar(const Solicitud& s, Responder responder) {
+  en_tarea(tareas_, std::move(responder), [this, avisos = avisos_para(s.remitente)] {
+    return nulo_o_fallo(actualizador_.descargar_e_instalar(avisos));
+  });
+}
+
+void ComandosDeActualizacion::reiniciar(const Solicitud&, Responder responder) {
+  // No answer: the page goes away with the program.
+  sin_respuesta_.push_back(std::move(responder));
+  reinicio_.pedir();
+  shell_.salir();
 }
 
 }  // namespace brevantix

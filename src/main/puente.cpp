@@ -2,7 +2,7 @@
 
 #include "main/acceso.hpp"
 #include "main/argumentos.hpp"
-#include "main/comandos.hpp"
+#include "main/indice_de_comandos.hpp"
 #include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
@@ -29,7 +29,9 @@ void Puente::abrir() {
 
 void Puente::atender(Solicitud solicitud, Responder responder) {
   const Remitente& r = solicitud.remitente;
-  if (!acceso_permitido(solicitud.comando, r.ventana, r.origen)) {
+  // The one look-up: it finds who may call the name and which group answers it.
+  const EntradaDelIndice* entrada = indice_de_comandos().buscar(solicitud.comando);
+  if (!entrada || !acceso_permitido(*entrada, r.ventana, r.origen)) {
     responder(fallo(texto_de_acceso_denegado(solicitud.comando)));
     return;
   }
@@ -38,8 +40,8 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
     responder(fallo(texto_de_argumentos_invalidos(solicitud.comando, profundidad.error())));
     return;
   }
-  if (buscar_comando(solicitud.comando)) {
-    despachador_.despachar(std::move(solicitud), std::move(responder));
+  if (entrada->comando) {
+    despachador_.despachar(*entrada->comando, std::move(solicitud), std::move(responder));
     return;
   }
   // The other commands read their arguments as JSON alone.
@@ -47,8 +49,8 @@ void Puente::atender(Solicitud solicitud, Responder responder) {
     solicitud.argumentos = con_adjuntos_en_linea(solicitud.argumentos, solicitud.adjuntos);
     solicitud.adjuntos.clear();
   }
-  if (actualizacion_ && ComandosDeActualizacion::atiende(solicitud.comando)) {
-    actualizacion_->atender(solicitud, std::move(responder));
+  if (actualizacion_ && entrada->actualizacion) {
+    actualizacion_->atender(*entrada->actualizacion, solicitud, std::move(responder));
   } else {
     shell_.comando_integrado(solicitud, std::move(responder));
   }

@@ -2,22 +2,18 @@
 
 #include <map>
 
+#include "plataforma/shell/textos_de_comandos.hpp"
+
 namespace brevantix {
 namespace {
 
-using Cuerpo = std::function<Respuesta(const Json& argumentos, ServiciosIntegrados& s)>;
-
-std::string argumento_invalido(std::string_view comando, std::string_view clave, std::string_view detalle) {
-  return "invalid args `" + std::string(clave) + "` for command `" + std::string(comando) + "`: " +
-         std::string(detalle);
-}
+using Cuerpo = std::function<Respuesta(const Json& argumentos, ServiciosIntegrados& s, const Solicitud& solicitud)>;
 
 // One required member of the arguments object.
 Resultado<const Json*> miembro(const Json& argumentos, std::string_view comando, std::string_view clave) {
   const auto it = argumentos.find(std::string(clave));
   if (it == argumentos.end()) {
-    return fallo(argumento_invalido(comando, clave,
-                                    "command " + std::string(comando) + " missing required key " + std::string(clave)));
+    return fallo(texto_de_argumento_invalido(clave, comando, texto_de_clave_ausente(comando, clave)));
   }
   return &*it;
 }
@@ -26,7 +22,7 @@ Resultado<std::string> texto(const Json& argumentos, std::string_view comando, s
   auto m = miembro(argumentos, comando, clave);
   if (!m) return fallo(m.error());
   auto t = leer_texto(**m);
-  if (!t) return fallo(argumento_invalido(comando, clave, t.error()));
+  if (!t) return fallo(texto_de_argumento_invalido(clave, comando, t.error()));
   return t;
 }
 
@@ -36,7 +32,7 @@ JsonOrdenado posicion(PosicionFisica p) { return {{"x", p.x}, {"y", p.y}}; }
 // A query or an action on the calling window, turned into the reply's JSON.
 template <class F>
 Cuerpo de_ventana(F f) {
-  return [f = std::move(f)](const Json&, ServiciosIntegrados& s) -> Respuesta {
+  return [f = std::move(f)](const Json&, ServiciosIntegrados& s, const Solicitud&) -> Respuesta {
     if (!s.ventana) return fallo(texto_ventana_cerrada);
     return f(*s.ventana);
   };
@@ -54,7 +50,7 @@ Respuesta nada(Hecho h) {
 }
 
 Respuesta escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
-  auto evento = texto(a, "event.listen", "event");
+  auto evento = texto(a, solicitud.comando, "event");
   if (!evento) return fallo(evento.error());
   auto id = s.oyentes.escuchar(solicitud.remitente.ventana, solicitud.remitente.origen, std::move(*evento));
   if (!id) return fallo(id.error());
@@ -62,20 +58,20 @@ Respuesta escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solic
 }
 
 Respuesta dejar_de_escuchar(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
-  auto evento = texto(a, "event.unlisten", "event");
+  auto evento = texto(a, solicitud.comando, "event");
   if (!evento) return fallo(evento.error());
-  auto id = miembro(a, "event.unlisten", "id");
+  auto id = miembro(a, solicitud.comando, "id");
   if (!id) return fallo(id.error());
   if (!(*id)->is_number_unsigned()) {
-    return fallo(argumento_invalido("event.unlisten", "id",
-                                    "invalid type: " + describir(**id) + ", expected a listener id"));
+    return fallo(texto_de_argumento_invalido("id", solicitud.comando,
+                                             "invalid type: " + describir(**id) + ", expected a listener id"));
   }
   s.oyentes.dejar(solicitud.remitente.ventana, *evento, *(*id)->get_ptr<const Json::number_unsigned_t*>());
   return JsonOrdenado(nullptr);
 }
 
 Respuesta emitir(const Json& a, ServiciosIntegrados& s, const Solicitud& solicitud) {
-  auto evento = texto(a, "event.emit", "event");
+  auto evento = texto(a, solicitud.comando, "event");
   if (!evento) return fallo(evento.error());
   // The payload goes on as it was sent, its members in their order; an event may carry nothing.
   JsonOrdenado carga(nullptr);
@@ -85,10 +81,19 @@ Respuesta emitir(const Json& a, ServiciosIntegrados& s, const Solicitud& solicit
   return nada(s.emitir(*evento, carga));
 }
 
-const std::map<std::string_view, Cuerpo, std::less<>>& cuerpos() {
-  static const std::map<std::string_view, Cuerpo, std::less<>> c = {
-      {"app.name", [](const Json&, ServiciosIntegrados& s) -> Respuesta { return JsonOrdenado(s.nombre_de_la_app); }},
-      {"app.version", [](const Json&, ServiciosIntegrados& s) -> Respuesta { return JsonOrdenado(s.version_de_la_app); }},
+struct EntradaIntegrada {
+  std::string_view nombre;
+  Cuerpo cuerpo;
+};
+
+// The shell's whole set, in the order the grant lists it.
+const std::vector<EntradaIntegrada>& entradas() {
+  static const std::vector<EntradaIntegrada> e = {
+      {"app.name", [](const Json&, ServiciosIntegrados& s, const Solicitud&) -> Respuesta { return JsonOrdenado(s.nombre_de_la_app); }},
+      {"app.version", [](const Json&, ServiciosIntegrados& s, const Solicitud&) -> Respuesta { return JsonOrdenado(s.version_de_la_app); }},
+      {"event.listen", escuchar},
+      {"event.unlisten", dejar_de_escuchar},
+      {"event.emit", emitir},
       {"window.title", de_ventana([](Ventana& v) { return como_json(v.titulo(), [](const std::string& t) { return JsonOrdenado(t); }); })},
       {"window.innerSize", de_ventana([](Ventana& v) { return como_json(v.tamano_interior(), tamano); })},
       {"window.outerPosition", de_ventana([](Ventana& v) { return como_json(v.posicion_exterior(), posicion); })},
@@ -100,7 +105,7 @@ const std::map<std::string_view, Cuerpo, std::less<>>& cuerpos() {
            return m ? monitor_a_json(*m) : JsonOrdenado(nullptr);
          });
        })},
-      {"window.availableMonitors", [](const Json&, ServiciosIntegrados& s) -> Respuesta {
+      {"window.availableMonitors", [](const Json&, ServiciosIntegrados& s, const Solicitud&) -> Respuesta {
          return como_json(s.monitores(), [](const std::vector<Monitor>& todos) {
            JsonOrdenado lista = JsonOrdenado::array();
            for (const auto& m : todos) lista.push_back(monitor_a_json(m));
@@ -110,6 +115,15 @@ const std::map<std::string_view, Cuerpo, std::less<>>& cuerpos() {
       {"window.startDragging", de_ventana([](Ventana& v) { return nada(v.iniciar_arrastre()); })},
       {"window.toggleMaximize", de_ventana([](Ventana& v) { return nada(v.alternar_maximizado()); })},
   };
+  return e;
+}
+
+const std::map<std::string_view, const Cuerpo*, std::less<>>& cuerpos() {
+  static const auto c = [] {
+    std::map<std::string_view, const Cuerpo*, std::less<>> c;
+    for (const auto& e : entradas()) c.emplace(e.nombre, &e.cuerpo);
+    return c;
+  }();
   return c;
 }
 
@@ -128,13 +142,15 @@ Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegr
   auto documento = analizar_json(solicitud.argumentos);
   const Json argumentos =
       documento && documento->valor().is_object() ? std::move(*documento).soltar() : Json::object();
-  const std::string& c = solicitud.comando;
-  if (c == "event.listen") return escuchar(argumentos, s, solicitud);
-  if (c == "event.unlisten") return dejar_de_escuchar(argumentos, s, solicitud);
-  if (c == "event.emit") return emitir(argumentos, s, solicitud);
-  const auto it = cuerpos().find(c);
-  if (it == cuerpos().end()) return fallo("Command " + c + " not found");
-  return it->second(argumentos, s);
+  const auto it = cuerpos().find(solicitud.comando);
+  if (it == cuerpos().end()) return fallo(texto_de_comando_no_encontrado(solicitud.comando));
+  return (*it->second)(argumentos, s, solicitud);
+}
+
+std::vector<std::string_view> nombres_de_comandos_integrados() {
+  std::vector<std::string_view> nombres;
+  for (const auto& e : entradas()) nombres.push_back(e.nombre);
+  return nombres;
 }
 
 }  // namespace brevantix

@@ -23,7 +23,11 @@ struct ServiciosIntegrados {
   std::function<Hecho(const std::string&, const JsonOrdenado&)> emitir;
 };
 
+// "Command X not found" for a name outside the set.
 Respuesta ejecutar_comando_integrado(const Solicitud& solicitud, ServiciosIntegrados& s);
+
+// The set's names, for the grant and the request entry's index.
+std::vector<std::string_view> nombres_de_comandos_integrados();
 
 // {name, size, position, workArea, scaleFactor}
 JsonOrdenado monitor_a_json(const Monitor& m);

@@ -5,6 +5,7 @@
 #include "plataforma/comun/barrera.hpp"
 #include "plataforma/shell/comandos_integrados.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
+#include "plataforma/shell/textos_de_comandos.hpp"
 
 namespace brevantix {
 
@@ -20,7 +21,7 @@ void PuenteDePaginas::atender(ManejadorDeSolicitudes manejador) { manejador_ = s
 
 void PuenteDePaginas::recibir(const std::string& etiqueta, PeticionDePagina peticion, Responder responder) {
   if (!manejador_) {
-    responder(fallo("Command " + peticion.comando + " not allowed by ACL"));
+    responder(fallo(texto_de_acceso_denegado(peticion.comando)));
     return;
   }
   Responder si_lanza = responder;  // a reply already given stays the only one

@@ -5,6 +5,7 @@
 #include "config/permisos.hpp"
 #include "main/acceso.hpp"
 #include "main/comandos.hpp"
+#include "main/indice_de_comandos.hpp"
 
 namespace brevantix {
 namespace {
@@ -71,17 +72,17 @@ TEST(Acceso, NombresFueraDeLasTablasSeRechazanParaTodos) {
 }
 
 TEST(Acceso, LaConcesionCubreExactamenteLoQueSeDeclara) {
-  const auto& tabla = config::tabla_de_acceso();
+  const auto& indice = indice_de_comandos();
   // 18 program commands, 4 updater commands, the restart and the shell's own set.
-  EXPECT_EQ(tabla.size(), 18u + 4u + 1u + config::conjunto_de_la_concha().size());
-  for (const auto& [comando, entradas] : tabla) {
-    ASSERT_EQ(entradas.size(), 3u) << comando;
-    for (const auto& e : entradas) EXPECT_EQ(e.ventanas, (std::vector<std::string_view>{"main", "salida"}));
+  EXPECT_EQ(indice.entradas().size(), 18u + 4u + 1u + indice.integrados().size());
+  for (const auto& [comando, entrada] : indice.entradas()) {
+    ASSERT_EQ(entrada.acceso.size(), 3u) << comando;
+    for (const auto& e : entrada.acceso) EXPECT_EQ(e.ventanas, (std::vector<std::string_view>{"main", "salida"}));
   }
   // Every program command belongs to exactly the permission the index names.
   for (const auto& c : comandos_del_programa()) {
     int veces = 0;
-    for (const auto& p : config::permisos_del_programa()) {
+    for (const auto& p : indice.permisos()) {
       for (auto n : p.comandos) {
         if (n == c.nombre) {
           ++veces;
@@ -94,7 +95,7 @@ TEST(Acceso, LaConcesionCubreExactamenteLoQueSeDeclara) {
 }
 
 TEST(Acceso, NingunIntegradoCreaNiMueveVentanasNiRegistraAtajos) {
-  for (auto c : config::conjunto_de_la_concha()) {
+  for (auto c : indice_de_comandos().integrados()) {
     const std::string n(c);
     const bool cambia = n.find("set") != std::string::npos || n.find("create") != std::string::npos ||
                         n.find("hide") != std::string::npos || n.find("show") != std::string::npos ||

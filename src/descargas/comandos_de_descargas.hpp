@@ -1,0 +1,12 @@
+#pragma once
+// The Downloads folder's command, as an entry of the program's table.
+
+#include <span>
+
+#include "main/entrada_de_comando.hpp"
+
+namespace brevantix {
+
+std::span<const Comando> comandos_de_descargas();
+
+}  // namespace brevantix
