@@ -59,11 +59,14 @@ struct SinLlavero : Llavero {
   }
 };
 
+// Every key grabs at once, in place, with nothing behind it.
 struct SinServicio : ServicioDeAtajos {
-  Hecho iniciar(ManejadorDePulsaciones) override { return {}; }
-  Hecho quitar_todos() override { return {}; }
-  Hecho quitar(const Combinacion&) override { return {}; }
-  Hecho registrar(const Combinacion&) override { return {}; }
+  Hecho en_contexto(const std::function<Hecho()>& trabajo) override { return trabajo(); }
+  std::optional<TeclaNativa> tecla_nativa(const Combinacion& c) override {
+    return TeclaNativa{static_cast<unsigned>(std::hash<std::string>{}(c.tecla)), c.modificadores};
+  }
+  Agarre agarrar(const Pedido&) override { return Agarre::puesto(); }
+  Hecho soltar(const AtajoRegistrado&) override { return {}; }
 };
 
 // No network: the handler's cost alone.

@@ -42,8 +42,11 @@ configure_file("${PROJECT_SOURCE_DIR}/empaquetado/windows/recursos.rc.in" "${_br
 configure_file("${PROJECT_SOURCE_DIR}/empaquetado/windows/identidad.nsh.in" "${_brevantix_windows}/identidad.nsh" @ONLY)
 set(BREVANTIX_IDENTIDAD_NSIS "${_brevantix_windows}/identidad.nsh")
 
-# Gives `objetivo` (an executable) the program's version record, icon and manifest.
+# Gives `objetivo` (an executable) the program's version record, icon and manifest, and marks it
+# Terminal-Server aware: otherwise, on a Remote Desktop host, GetWindowsDirectoryW gives it a private
+# per-user folder and the system applies its compatibility mappings to it.
 function(brevantix_recursos_windows objetivo)
+  target_link_options(${objetivo} PRIVATE "LINKER:--tsaware")
   target_sources(${objetivo} PRIVATE "${_brevantix_windows}/recursos.rc")
   # The resource compiler does not see the icon and manifest as dependencies of the .rc file.
   set_source_files_properties("${_brevantix_windows}/recursos.rc" TARGET_DIRECTORY ${objetivo} PROPERTIES

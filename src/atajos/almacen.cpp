@@ -7,6 +7,7 @@
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/comun/directorios.hpp"
 #include "plataforma/comun/json_estricto.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 
 namespace brevantix {
 namespace {
@@ -69,8 +70,14 @@ std::optional<Configuracion> AlmacenDeAtajos::cargar() {
   auto contenido = leer_archivo(*directorio / archivo_de_atajos);
   if (!contenido) return std::nullopt;
   auto configuracion = leer_configuracion(*contenido);
-  if (configuracion && configuracion->token.empty()) {
-    if (auto token = leer_secreto(llavero_, cuenta_de_atajos)) configuracion->token = std::move(*token);
+  if (!configuracion) return configuracion;
+  // The rule configurar_atajos applies: a token with control characters would forge request headers, so
+  // one restored from the file or the credential store counts as none.
+  if (con_controles(configuracion->token)) configuracion->token.clear();
+  if (configuracion->token.empty()) {
+    if (auto token = leer_secreto(llavero_, cuenta_de_atajos); token && !con_controles(*token)) {
+      configuracion->token = std::move(*token);
+    }
   }
   return configuracion;
 }

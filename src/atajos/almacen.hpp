@@ -19,7 +19,8 @@ class AlmacenDeAtajos {
   AlmacenDeAtajos(Carpetas& carpetas, Llavero& llavero);
 
   // Absent when there is no data directory, or the file is missing, unreadable or invalid. An empty token
-  // in the file is taken from the credential store.
+  // in the file is taken from the credential store; a token holding a control character, from either, is
+  // taken as none.
   std::optional<Configuracion> cargar();
 
   // Stores a non-empty token in the credential store and replaces the file; failures are ignored.

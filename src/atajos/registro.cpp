@@ -5,6 +5,7 @@
 
 #include "atajos/regla_de_tecleo.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/comun/peticion_segura.hpp"
 
 namespace brevantix {
 
@@ -56,29 +57,48 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
       s.bitacora.anotar("no se pudieron quitar los anteriores: " + quitado.error());
     }
   }
-  std::vector<std::string> puestos;
-  std::vector<AtajoFallido> fallidos;
-  std::vector<Combinacion> conservadas;  // already registered, now claimed by an entry of the new list
-  auto fallar = [&](const AtajoDeEfecto& a, std::string motivo, std::string_view prefijo) {
-    s.bitacora.anotar(std::string(prefijo) + a.atajo + " → " + motivo);
-    fallidos.push_back({a.atajo, std::move(motivo)});
+  // What each entry comes to: refused by the typing rule, not understood, kept from the last list, or
+  // asked of the service, all at once. The first entry naming keys that stay registered keeps them; any
+  // later one is asked for, and the service answers that they are taken, as it would after releasing
+  // everything.
+  struct Destino {
+    std::optional<std::string> motivo;  // none: set
+    std::string_view prefijo = "FALLÓ ";
+    bool pedida = false;
   };
-  for (const auto& a : configuracion.lista) {
+  std::vector<Destino> destinos(configuracion.lista.size());
+  std::vector<Combinacion> conservadas;  // already registered, now claimed by an entry of the new list
+  std::vector<Combinacion> a_registrar;
+  for (std::size_t i = 0; i < configuracion.lista.size(); ++i) {
+    const AtajoDeEfecto& a = configuracion.lista[i];
     if (rechazado_por_tecleo(a.atajo)) {
-      fallar(a, std::string(motivo_de_tecleo), "NO PUESTO ");
+      destinos[i] = {std::string(motivo_de_tecleo), "NO PUESTO "};
       continue;
     }
     auto combinacion = interpretar_combinacion(a.atajo);
     if (!combinacion) {
-      fallar(a, "el sistema no entiende esa combinación (" + combinacion.error() + ")", "FALLÓ ");
-      continue;
+      destinos[i].motivo = "el sistema no entiende esa combinación (" + combinacion.error() + ")";
+    } else if (contiene(puestas, *combinacion) && !contiene(conservadas, *combinacion)) {
+      conservadas.push_back(std::move(*combinacion));
+    } else {
+      a_registrar.push_back(std::move(*combinacion));
+      destinos[i].pedida = true;
     }
-    // The first entry naming keys that stay registered keeps them; any later one is asked for, and the
-    // service answers that they are taken, as it would after releasing everything.
-    if (contiene(puestas, *combinacion) && !contiene(conservadas, *combinacion)) {
-      conservadas.push_back(*combinacion);
-    } else if (auto registrado = s.servicio.registrar(*combinacion); !registrado) {
-      fallar(a, registrado.error(), "FALLÓ ");
+  }
+  // The answers come in the order the entries were asked.
+  const std::vector<Hecho> registradas = s.servicio.registrar_todas(a_registrar);
+  std::size_t siguiente = 0;
+  std::vector<std::string> puestos;
+  std::vector<AtajoFallido> fallidos;
+  for (std::size_t i = 0; i < configuracion.lista.size(); ++i) {
+    const AtajoDeEfecto& a = configuracion.lista[i];
+    Destino& d = destinos[i];
+    if (d.pedida) {
+      if (const Hecho& r = registradas[siguiente++]; !r) d.motivo = r.error();
+    }
+    if (d.motivo) {
+      s.bitacora.anotar(std::string(d.prefijo) + a.atajo + " → " + *d.motivo);
+      fallidos.push_back({a.atajo, std::move(*d.motivo)});
       continue;
     }
     s.bitacora.anotar("puesto " + a.atajo + " → " + a.nombre);
@@ -105,7 +125,7 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
 
 Resultado<EstadoDeAtajos> configurar_atajos(ServiciosDeAtajos& s, std::vector<AtajoDeEfecto> lista, std::string token,
                                             std::string baseUrl) {
-  if (std::ranges::any_of(token, [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+  if (con_controles(token)) {
     return fallo(std::string(token_con_controles));
   }
   s.bitacora.anotar("configurando " + std::to_string(lista.size()) + " atajos");

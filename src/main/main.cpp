@@ -7,7 +7,7 @@
 #include "config/origenes.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "main/arranque.hpp"
-#include "plataforma/gtk/atajos_x11.hpp"
+#include "plataforma/gtk/atajos_de_la_sesion.hpp"
 #include "plataforma/gtk/instancia_unica_gtk.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     linux_gtk::CarpetasXdg carpetas;
     linux_gtk::InstanciaUnicaGtk instancia_unica;
     linux_gtk::ShellGtk shell(ajustes_del_shell(carpetas));
-    linux_gtk::AtajosX11 atajos(shell);
+    const auto atajos = linux_gtk::atajos_de_la_sesion(shell);
     LlaveroSecret llavero;
     const auto hosts_con_certificado = config::hosts_con_certificado_local();
     linux_gtk::HttpCurl http(config::compilacion::certificado_local, hosts_con_certificado);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     linux_gtk::SistemaLinux sistema;
     linux_gtk::DescargadorCurl descargador(config::compilacion::certificado_local, hosts_con_certificado);
     linux_gtk::InstaladorLinux instalador(ejecutable);
-    Plataforma plataforma{shell,  instancia_unica, atajos,  llavero,     http,      carpetas,
+    Plataforma plataforma{shell,  instancia_unica, *atajos, llavero,     http,      carpetas,
                           procesos, gestor_de_archivos, sistema, descargador, instalador, reinicio};
     // The name is given up as the run loop ends, so a restart owns it itself.
     return arrancar(plataforma, std::cerr);

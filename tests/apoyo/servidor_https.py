@@ -11,6 +11,8 @@ Writes "<https port> <plain port>" to PORTS_FILE once both listeners are up. Pat
   /calla               accepts the request and never answers
   /sin-longitud        200 with 5000 bytes and no Content-Length, then closes
   /corta               200 announcing 100 bytes, sends 5, then stalls
+  /gotea               the answer's head one byte every 100 ms, for a minute
+  /grande              200 with 1 MiB of body: "0123456789" over and over
 """
 import socket
 import ssl
@@ -61,6 +63,15 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(200, str(anotadas).encode())
         elif self.path == "/conexiones-http":
             self.responder(200, str(conexiones_http).encode())
+        elif self.path == "/grande":
+            self.responder(200, b"0123456789" * (1024 * 1024 // 10 + 1))
+        elif self.path == "/gotea":
+            cabeza = b"HTTP/1.1 200 OK\r\nX-Gota: " + b"a" * 600
+            for byte in cabeza:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(0.1)
+            self.close_connection = True
         elif self.path == "/calla":
             time.sleep(60)
         elif self.path == "/sin-longitud":

@@ -32,20 +32,13 @@ struct SistemaSinUso : Sistema {
 };
 
 struct DescargadorSinUso : Descargador {
-  Resultado<Descarga> obtener(const PeticionDeDescarga&, const AvisosDeDescarga&) override {
-    return fallo("not used in this test");
-  }
-  void cancelar() override { ++cancelaciones; }
-  int cancelaciones = 0;
+  Hecho transferir(const PeticionDeDescarga&, RecepcionDeDescarga&) override { return fallo("not used in this test"); }
 };
 struct InstaladorSinUso : Instalador {
   Hecho instalar(std::string_view) override { return fallo("not used in this test"); }
 };
 struct ReinicioDoble : Reinicio {
-  int pedidos = 0;
   std::string al_reiniciar = "not restarted in this test";
-  void pedir() override { ++pedidos; }
-  bool pedido() const override { return pedidos > 0; }
   std::string reiniciar() const override { return al_reiniciar; }
 };
 

@@ -99,105 +99,87 @@ AtajosX11::~AtajosX11() {
   if (filtro_puesto_) gdk_window_remove_filter(gdk_get_default_root_window(), filtro, this);
 }
 
-Hecho AtajosX11::iniciar(ManejadorDePulsaciones manejador) {
-  return en_ui(ui_, [&]() -> Hecho {
-    manejador_ = std::move(manejador);
-    GdkDisplay* display = gdk_display_get_default();
-    // Without X11 the program still runs; every registration then says why it cannot work.
-    if (!display || !GDK_IS_X11_DISPLAY(display)) return {};
-    auto* d = gdk_x11_display_get_xdisplay(display);
-    pantalla_ = d;
-    raiz_ = DefaultRootWindow(d);
-    bloq_num_ = mascara_de_bloq_num(d);
-    // Held keys repeat as presses alone, so a repeat is told apart from a new press.
-    Bool soportado = False;
-    XkbSetDetectableAutoRepeat(d, True, &soportado);
-    gdk_window_add_filter(gdk_get_default_root_window(), filtro, this);
-    filtro_puesto_ = true;
-    return {};
-  });
+Hecho AtajosX11::en_contexto(const std::function<Hecho()>& trabajo) { return en_ui(ui_, trabajo); }
+
+Hecho AtajosX11::preparar() {
+  GdkDisplay* display = gdk_display_get_default();
+  // Without X11 the program still runs; every registration then says why it cannot work.
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return {};
+  auto* d = gdk_x11_display_get_xdisplay(display);
+  pantalla_ = d;
+  raiz_ = DefaultRootWindow(d);
+  bloq_num_ = mascara_de_bloq_num(d);
+  // Held keys repeat as presses alone, so a repeat is told apart from a new press.
+  Bool soportado = False;
+  XkbSetDetectableAutoRepeat(d, True, &soportado);
+  gdk_window_add_filter(gdk_get_default_root_window(), filtro, this);
+  filtro_puesto_ = true;
+  return {};
 }
 
-Hecho AtajosX11::quitar_todos() {
-  return en_ui(ui_, [&]() -> Hecho {
-    if (!pantalla_) return {};
-    auto* d = static_cast<Display*>(pantalla_);
-    for (const auto& [clave, r] : registrados_) {
-      for (unsigned extra : {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_}) {
-        XUngrabKey(d, static_cast<int>(r.keycode), r.modificadores | extra, raiz_);
-      }
-    }
-    XSync(d, False);
-    registrados_.clear();
-    pulsadas_.clear();
-    return {};
-  });
+Hecho AtajosX11::disponible() {
+  if (!pantalla_) return fallo(sin_x11);
+  return {};
 }
 
-Hecho AtajosX11::quitar(const Combinacion& c) {
-  return en_ui(ui_, [&]() -> Hecho {
-    if (!pantalla_) return {};
-    auto* d = static_cast<Display*>(pantalla_);
-    const auto it = std::ranges::find_if(registrados_, [&](const auto& par) { return par.second.combinacion == c; });
-    if (it == registrados_.end()) return {};
-    const unsigned keycode = it->second.keycode;
-    for (unsigned extra : {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_}) {
-      XUngrabKey(d, static_cast<int>(keycode), it->second.modificadores | extra, raiz_);
-    }
-    XSync(d, False);
-    registrados_.erase(it);
-    // The key's release may now go elsewhere: a key no grab of ours shares must not stay marked as held.
-    if (std::ranges::none_of(registrados_, [&](const auto& par) { return par.second.keycode == keycode; })) {
-      pulsadas_.erase(keycode);
-    }
-    return {};
-  });
+std::optional<TeclaNativa> AtajosX11::tecla_nativa(const Combinacion& c) {
+  auto* d = static_cast<Display*>(pantalla_);
+  const auto tecla = tecla_fisica(c.tecla);
+  const auto evdev = tecla ? codigo_evdev(*tecla) : std::nullopt;
+  if (!evdev) return std::nullopt;
+  int minimo = 0, maximo = 0;
+  XDisplayKeycodes(d, &minimo, &maximo);
+  const unsigned keycode = keycode_x11(*evdev);
+  if (static_cast<int>(keycode) < minimo || static_cast<int>(keycode) > maximo ||
+      XkbKeycodeToKeysym(d, static_cast<KeyCode>(keycode), 0, 0) == NoSymbol) {
+    return std::nullopt;
+  }
+  return TeclaNativa{keycode, mascara_x11(c.modificadores)};
 }
 
-Hecho AtajosX11::registrar(const Combinacion& c) {
-  return en_ui(ui_, [&]() -> Hecho {
-    if (!pantalla_) return fallo(sin_x11);
-    auto* d = static_cast<Display*>(pantalla_);
-    const auto tecla = tecla_fisica(c.tecla);
-    const auto evdev = tecla ? codigo_evdev(*tecla) : std::nullopt;
-    int minimo = 0, maximo = 0;
-    XDisplayKeycodes(d, &minimo, &maximo);
-    const unsigned keycode = evdev ? keycode_x11(*evdev) : 0;
-    if (!evdev || static_cast<int>(keycode) < minimo || static_cast<int>(keycode) > maximo ||
-        XkbKeycodeToKeysym(d, static_cast<KeyCode>(keycode), 0, 0) == NoSymbol) {
-      return fallo("Unable to register hotkey: Unknown VKCode for " + c.tecla);
-    }
-    const unsigned mods = mascara_x11(c.modificadores);
-    const auto clave = std::make_pair(keycode, mods);
-    const std::string ocupado = "HotKey already registered: " + texto_de_combinacion(c);
-    if (registrados_.contains(clave)) return fallo(ocupado);
-    // The grab would succeed, yet the server acts on these keys before any client sees them.
-    if (const auto accion = accion_del_servidor(d, keycode, {mods, mods | LockMask, mods | bloq_num_,
-                                                             mods | LockMask | bloq_num_});
-        !accion.empty()) {
-      return fallo("Unable to register hotkey: the X server keeps " + texto_de_combinacion(c) + " for itself (" +
-                   accion + ")");
-    }
+Agarre AtajosX11::agarrar(const Pedido& p) {
+  auto* d = static_cast<Display*>(pantalla_);
+  const unsigned keycode = p.tecla.codigo;
+  const unsigned mods = p.tecla.modificadores;
+  // The grab would succeed, yet the server acts on these keys before any client sees them.
+  if (const auto accion = accion_del_servidor(d, keycode, {mods, mods | LockMask, mods | bloq_num_,
+                                                           mods | LockMask | bloq_num_});
+      !accion.empty()) {
+    return Agarre::rechazado("the X server keeps " + texto_de_combinacion(p.combinacion) + " for itself (" + accion +
+                             ")");
+  }
 
-    GdkDisplay* display = gdk_display_get_default();
-    gdk_x11_display_error_trap_push(display);
-    const unsigned variantes[] = {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_};
-    for (unsigned extra : variantes) XGrabKey(d, static_cast<int>(keycode), mods | extra, raiz_, False, GrabModeAsync, GrabModeAsync);
-    XSync(d, False);
-    const int error = gdk_x11_display_error_trap_pop(display);
-    if (error != 0) {
-      // Another client holds these keys: release whatever variant we did get.
-      gdk_x11_display_error_trap_push(display);
-      for (unsigned extra : variantes) XUngrabKey(d, static_cast<int>(keycode), mods | extra, raiz_);
-      XSync(d, False);
-      gdk_x11_display_error_trap_pop_ignored(display);
-      if (error == BadAccess) return fallo(ocupado);
-      char texto[256] = {};
-      XGetErrorText(d, error, texto, sizeof texto);
-      return fallo(std::string("Unable to register hotkey: ") + texto);
-    }
-    registrados_.emplace(clave, Registrado{c, keycode, mods});
-    return {};
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
+  const unsigned variantes[] = {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_};
+  for (unsigned extra : variantes) XGrabKey(d, static_cast<int>(keycode), mods | extra, raiz_, False, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  const int error = gdk_x11_display_error_trap_pop(display);
+  if (error == 0) return Agarre::puesto();
+  // Another client holds these keys: release whatever variant we did get.
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned extra : variantes) XUngrabKey(d, static_cast<int>(keycode), mods | extra, raiz_);
+  XSync(d, False);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (error == BadAccess) return Agarre::ocupado();
+  char texto[256] = {};
+  XGetErrorText(d, error, texto, sizeof texto);
+  return Agarre::rechazado(texto);
+}
+
+Hecho AtajosX11::soltar(const AtajoRegistrado& a) {
+  auto* d = static_cast<Display*>(pantalla_);
+  for (unsigned extra : {0u, unsigned(LockMask), bloq_num_, LockMask | bloq_num_}) {
+    XUngrabKey(d, static_cast<int>(a.tecla.codigo), a.tecla.modificadores | extra, raiz_);
+  }
+  XSync(d, False);
+  return {};
+}
+
+void AtajosX11::al_soltar() {
+  // The key's release may now go elsewhere: a key no grab of ours holds must not stay marked as held.
+  std::erase_if(pulsadas_, [&](const auto& par) {
+    return std::ranges::none_of(registrados(), [&](const AtajoRegistrado& a) { return a.tecla.codigo == par.first; });
   });
 }
 
@@ -206,20 +188,18 @@ bool AtajosX11::al_recibir_evento(void* evento_x) {
   if (e->type != KeyPress && e->type != KeyRelease) return false;
   const unsigned keycode = e->xkey.keycode;
   if (e->type == KeyRelease) {
-    if (!pulsadas_.erase(keycode)) return false;
-    for (const auto& [clave, r] : registrados_) {
-      if (r.keycode == keycode) {
-        if (manejador_) manejador_(r.combinacion, EstadoDeTecla::soltada);
-        return true;
-      }
-    }
+    const auto it = pulsadas_.find(keycode);
+    if (it == pulsadas_.end()) return false;
+    const Combinacion soltada = std::move(it->second);
+    pulsadas_.erase(it);
+    if (manejador()) manejador()(soltada, EstadoDeTecla::soltada);
     return true;
   }
-  const auto it = registrados_.find({keycode, e->xkey.state & mascaras_de_modificador});
-  if (it == registrados_.end()) return false;
+  const AtajoRegistrado* a = registrado(TeclaNativa{keycode, e->xkey.state & mascaras_de_modificador});
+  if (!a) return false;
   // A key held down repeats as further presses: only the first one counts.
-  if (!pulsadas_.insert(keycode).second) return true;
-  if (manejador_) manejador_(it->second.combinacion, EstadoDeTecla::pulsada);
+  if (!pulsadas_.emplace(keycode, a->combinacion).second) return true;
+  if (manejador()) manejador()(a->combinacion, EstadoDeTecla::pulsada);
   return true;
 }
 

@@ -3,7 +3,6 @@
 // Lock variants), events taken from GDK's connection on the GTK main loop, auto-repeat suppressed.
 
 #include <map>
-#include <set>
 
 #include "plataforma/servicios/atajos_globales.hpp"
 #include "plataforma/servicios/hilo_ui.hpp"
@@ -16,29 +15,24 @@ class AtajosX11 final : public ServicioDeAtajos {
   explicit AtajosX11(HiloUi& ui);
   ~AtajosX11() override;
 
-  Hecho iniciar(ManejadorDePulsaciones manejador) override;
-  Hecho quitar_todos() override;
-  Hecho quitar(const Combinacion& combinacion) override;
-  Hecho registrar(const Combinacion& combinacion) override;
-
   // GDK's event filter; public only so the C callback can reach it.
   bool al_recibir_evento(void* evento_x);
 
  private:
-  struct Registrado {
-    Combinacion combinacion;
-    unsigned keycode;
-    unsigned modificadores;
-  };
+  Hecho en_contexto(const std::function<Hecho()>& trabajo) override;
+  Hecho preparar() override;
+  Hecho disponible() override;
+  std::optional<TeclaNativa> tecla_nativa(const Combinacion& combinacion) override;
+  Agarre agarrar(const Pedido& pedido) override;
+  Hecho soltar(const AtajoRegistrado& atajo) override;
+  void al_soltar() override;
 
   HiloUi& ui_;
-  ManejadorDePulsaciones manejador_;
   void* pantalla_ = nullptr;  // Display*, null without X11
   unsigned long raiz_ = 0;
   unsigned bloq_num_ = 0;     // the modifier bit Num Lock sets
   bool filtro_puesto_ = false;
-  std::map<std::pair<unsigned, unsigned>, Registrado> registrados_;  // (keycode, modifiers)
-  std::set<unsigned> pulsadas_;                                       // keycodes held down
+  std::map<unsigned, Combinacion> pulsadas_;  // keycodes held down, with the shortcut their press was
 };
 
 }  // namespace brevantix::linux_gtk

@@ -4,6 +4,7 @@
 
 #include "plataforma/comun/barrera.hpp"
 #include "plataforma/gtk/gtk_inicio.hpp"
+#include "plataforma/servicios/entrega_de_arranque.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
@@ -32,7 +33,8 @@ bool entregar_por_el_bus(std::string_view id) {
   const std::string nombre(id);
   GVariant* r = g_dbus_connection_call_sync(bus, nombre.c_str(), ruta_de_objeto(id).c_str(), "org.gtk.Application",
                                             "Activate", g_variant_new("(a{sv})", &datos), nullptr,
-                                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+                                            G_DBUS_CALL_FLAGS_NONE, static_cast<int>(espera_de_entrega.count()), nullptr,
+                                            &error);
   g_object_unref(bus);
   if (!r) {
     g_clear_error(&error);

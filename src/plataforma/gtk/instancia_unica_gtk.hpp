@@ -16,8 +16,6 @@ class InstanciaUnicaGtk final : public InstanciaUnica {
  public:
   InstanciaUnicaGtk() = default;
   ~InstanciaUnicaGtk() override;
-  InstanciaUnicaGtk(const InstanciaUnicaGtk&) = delete;
-  InstanciaUnicaGtk& operator=(const InstanciaUnicaGtk&) = delete;
 
   // On the UI thread, before the loop runs; later starts are handled there once it does.
   Resultado<Papel> iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) override;

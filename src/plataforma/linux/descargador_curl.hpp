@@ -1,9 +1,8 @@
 #pragma once
-// The updater's HTTPS-only GET on libcurl: https for the address and every redirect, the body streamed to
-// the caller and held within the request's size limit, a stalled transfer ended after a minute without
-// data, every transfer ended when the program closes.
+// The updater's download on libcurl: https for the address and every redirect, the body streamed to the
+// front as it arrives, a stalled transfer ended after the front's time without data, a cancellation seen
+// within about a second.
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,11 @@ class DescargadorCurl : public Descargador {
  public:
   // `certificado_local` as for HttpCurl: trusted as the only CA for requests to `hosts_con_certificado`.
   explicit DescargadorCurl(std::string certificado_local = {}, std::vector<std::string> hosts_con_certificado = {});
-  Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos) override;
-  void cancelar() override;
 
  private:
+  Hecho transferir(const PeticionDeDescarga& peticion, RecepcionDeDescarga& recepcion) override;
+
   CertificadoLocal certificado_;
-  std::atomic<bool> cancelado_ = false;
 };
 
 }  // namespace brevantix::linux_gtk

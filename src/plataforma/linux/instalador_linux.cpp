@@ -11,16 +11,14 @@
 
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/linux/copia_del_sistema.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
 
 constexpr std::string_view lead = "could not install the update: ";
 
-std::string del_sistema(std::string_view que) {
-  const int e = errno;
-  return std::string(lead) + std::string(que) + ": " + std::strerror(e) + " (os error " + std::to_string(e) + ")";
-}
+std::string del_sistema(std::string_view que) { return std::string(lead) + posix::error_del_sistema(que); }
 
 #if defined(__x86_64__)
 constexpr unsigned char clase_propia = ELFCLASS64;

@@ -1,5 +1,6 @@
 #include "plataforma/linux/transferencia_curl.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -35,8 +36,12 @@ size_t al_recibir_cabecera(char* bytes, size_t tamano, size_t cantidad, void* da
 
 size_t al_recibir_cuerpo(char* bytes, size_t tamano, size_t cantidad, void* datos) {
   auto* r = static_cast<Recepcion*>(datos);
-  r->cuerpo.append(bytes, tamano * cantidad);
-  return tamano * cantidad;
+  const size_t llegados = tamano * cantidad;
+  r->cuerpo.append(bytes, std::min(llegados, cuerpo_maximo_de_respuesta - r->cuerpo.size()));
+  if (r->cuerpo.size() < cuerpo_maximo_de_respuesta) return llegados;
+  // Enough: a short count ends the transfer (CURLE_WRITE_ERROR) with the rest unread.
+  r->lleno = true;
+  return 0;
 }
 
 }  // namespace
@@ -107,7 +112,7 @@ Resultado<RespuestaHttp> Transferencia::resultado(CURLcode codigo) {
   RespuestaHttp r;
   r.estado = estado;
   r.llegada = *recepcion_.llegada;
-  if (codigo == CURLE_OK) {
+  if (codigo == CURLE_OK || (codigo == CURLE_WRITE_ERROR && recepcion_.lleno)) {
     r.cuerpo = std::move(recepcion_.cuerpo);
   } else {
     r.cuerpo = fallo(descripcion);

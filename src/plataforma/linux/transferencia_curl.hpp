@@ -19,6 +19,7 @@ struct Recepcion {
   long estado = 0;
   bool con_destino = false;
   std::string cuerpo;
+  bool lleno = false;  // the body reached its cap and the transfer was ended there
 
   // Only a final response is an answer: an interim 1xx or a redirect being followed is not, even when
   // the chain ends there because the next hop failed.

@@ -9,20 +9,14 @@
 
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/comun/archivos_comunes.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
 
 namespace brevantix {
 namespace {
 
-std::string error_del_sistema(std::string_view que) {
-  const int e = errno;
-  return std::string(que) + ": " + std::strerror(e) + " (os error " + std::to_string(e) + ")";
-}
+using posix::error_del_sistema;
 
-// "No space left on device (os error 28)"
-std::string error_del_sistema_solo() {
-  const int e = errno;
-  return std::string(std::strerror(e)) + " (os error " + std::to_string(e) + ")";
-}
+std::string error_del_sistema_solo() { return posix::texto_de_error(errno); }
 
 }  // namespace
 

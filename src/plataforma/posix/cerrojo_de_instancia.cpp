@@ -14,14 +14,13 @@
 #include <cstring>
 
 #include "plataforma/comun/barrera.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
+#include "plataforma/servicios/entrega_de_arranque.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {
 
-constexpr char mensaje_de_entrega[] = "brevantix: segundo arranque\n";
-constexpr char acuse[] = "ok\n";
-
-std::string error_del_sistema(const std::string& que) { return que + ": " + std::strerror(errno); }
+using posix::error_del_sistema;
 
 // A directory only this user can use: owned by us, not reachable by others.
 bool es_privado(const std::filesystem::path& d) {
@@ -37,41 +36,80 @@ Resultado<sockaddr_un> direccion(const std::filesystem::path& ruta) {
   return d;
 }
 
-// The later copy: connect, say so, wait for the acknowledgement. False when the holder cannot be reached.
+// A connected stream socket, each call ended by its deadline.
+class CanalDeSocket final : public CanalDeEntrega {
+ public:
+  explicit CanalDeSocket(int fd) : fd_(fd) {}
+
+  Hecho escribir(std::string_view bytes, Instante hasta) override {
+    while (!bytes.empty()) {
+      if (auto listo = esperar(POLLOUT, hasta); !listo) return listo;
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) return fallo(posix::texto_de_error(errno));
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  Hecho leer(std::string& leido, Instante hasta) override {
+    for (;;) {
+      if (auto listo = esperar(POLLIN, hasta); !listo) return listo;
+      char buf[256];
+      const ssize_t n = ::recv(fd_, buf, sizeof(buf), MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) return fallo(posix::texto_de_error(errno));
+      if (n == 0) return fallo(std::string(entrega_cerrada));
+      leido.append(buf, static_cast<std::size_t>(n));
+      return {};
+    }
+  }
+
+ private:
+  Hecho esperar(short eventos, Instante hasta) {
+    for (;;) {
+      const auto queda = std::chrono::ceil<std::chrono::milliseconds>(hasta - std::chrono::steady_clock::now());
+      if (queda.count() <= 0) return fallo(std::string(entrega_sin_respuesta));
+      pollfd p{fd_, eventos, 0};
+      const int r = ::poll(&p, 1, static_cast<int>(queda.count()));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return fallo(posix::texto_de_error(errno));
+      if (r > 0) return {};
+    }
+  }
+
+  int fd_;
+};
+
+// The later copy: connect and hand over. False when the holder cannot be reached or does not confirm.
 bool entregar(const std::filesystem::path& ruta, std::chrono::milliseconds espera) {
   auto d = direccion(ruta);
   if (!d) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool hecho = false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&*d), sizeof(*d)) == 0 &&
-      ::send(fd, mensaje_de_entrega, sizeof(mensaje_de_entrega) - 1, MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(sizeof(mensaje_de_entrega) - 1)) {
-    std::string leido;
-    const auto limite = std::chrono::steady_clock::now() + espera;
-    while (leido.find('\n') == std::string::npos) {
-      const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-      if (queda.count() <= 0) break;
-      pollfd p{fd, POLLIN, 0};
-      const int r = ::poll(&p, 1, static_cast<int>(queda.count()));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      char buf[16];
-      const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-      if (n <= 0) break;
-      leido.append(buf, static_cast<std::size_t>(n));
-    }
-    hecho = leido == acuse;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&*d), sizeof(*d)) == 0) {
+    CanalDeSocket canal(fd);
+    hecho = entregar_arranque(canal, espera).has_value();
   }
   ::close(fd);
   return hecho;
 }
 
-// One accepted hand-over, read without blocking the UI thread.
+// One accepted hand-over, read without blocking the UI thread, and dropped when no whole message came in
+// time.
 struct Conexion {
   int fd;
-  std::string leido;
   std::shared_ptr<std::function<void()>> al_segundo_arranque;
+  LecturaDeEntrega lectura;
+  unsigned lector = 0;
+  unsigned plazo = 0;
+
+  ~Conexion() {
+    if (lector) g_source_remove(lector);
+    if (plazo) g_source_remove(plazo);
+    ::close(fd);
+  }
 };
 
 gboolean al_leer(gint fd, GIOCondition, gpointer datos) {
@@ -79,15 +117,23 @@ gboolean al_leer(gint fd, GIOCondition, gpointer datos) {
   char buf[256];
   const ssize_t n = ::recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return G_SOURCE_CONTINUE;
-  if (n > 0) c->leido.append(buf, static_cast<std::size_t>(n));
-  const bool completo = c->leido.find('\n') != std::string::npos;
-  if (!completo && n > 0 && c->leido.size() < 4096) return G_SOURCE_CONTINUE;
-  if (completo) {
+  const auto estado = n > 0 ? c->lectura.anadir(std::string_view(buf, static_cast<std::size_t>(n)))
+                            : LecturaDeEntrega::Estado::invalida;
+  if (estado == LecturaDeEntrega::Estado::incompleta) return G_SOURCE_CONTINUE;
+  if (estado == LecturaDeEntrega::Estado::completa) {
     // The acknowledgement goes only once the callback has run: the later copy waits for it.
     if (*c->al_segundo_arranque) con_barrera("a second start", *c->al_segundo_arranque);
-    (void)::send(fd, acuse, sizeof(acuse) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const auto acuse = acuse_de_entrega();
+    (void)::send(fd, acuse.data(), acuse.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   }
-  ::close(fd);
+  c->lector = 0;  // this source ends as it returns
+  delete c;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean al_agotar_plazo(gpointer datos) {
+  auto* c = static_cast<Conexion*>(datos);
+  c->plazo = 0;
   delete c;
   return G_SOURCE_REMOVE;
 }
@@ -148,8 +194,9 @@ Resultado<CerrojoDeInstancia::Toma> CerrojoDeInstancia::tomar(const std::string&
           ::close(fd);
           return G_SOURCE_CONTINUE;
         }
-        g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), al_leer,
-                      new Conexion{fd, {}, yo->al_segundo_arranque_});
+        auto* c = new Conexion{fd, yo->al_segundo_arranque_, {}};
+        c->lector = g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), al_leer, c);
+        c->plazo = g_timeout_add(static_cast<guint>(espera_de_entrega.count()), al_agotar_plazo, c);
         return G_SOURCE_CONTINUE;
       },
       c.get());

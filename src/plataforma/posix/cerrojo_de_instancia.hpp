@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plataforma/comun/resultado.hpp"
+#include "plataforma/servicios/entrega_de_arranque.hpp"
 
 namespace brevantix::linux_gtk {
 
@@ -22,7 +23,7 @@ class CerrojoDeInstancia {
   // Takes the lock (the callback then runs on the UI thread for each later start) or hands over to the
   // copy holding it. A holder that cannot be reached leaves this copy ordinary: no lock, no callback.
   static Resultado<Toma> tomar(const std::string& identificador, std::function<void()> al_segundo_arranque,
-                                     std::chrono::milliseconds espera = std::chrono::seconds(25));
+                                     std::chrono::milliseconds espera = espera_de_entrega);
   // Where the lock and socket live for this user.
   static Resultado<std::filesystem::path> directorio();
 

@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
 
 extern char** environ;
 
 namespace brevantix::linux_gtk {
 namespace {
-
-std::string describir_error(int error) {
-  return std::system_category().message(error) + " (os error " + std::to_string(error) + ")";
-}
 
 class HijoLinux final : public ProcesoHijo {
  public:
@@ -38,7 +35,7 @@ class HijoLinux final : public ProcesoHijo {
     for (;;) {
       const ssize_t n = ::read(lectura_, destino.data(), destino.size());
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return fallo(describir_error(errno));
+      if (errno != EINTR) return fallo(posix::texto_de_error(errno));
     }
   }
 
@@ -79,7 +76,7 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   // Never a search of PATH: a program named by a relative path could be anyone's.
   if (!programa.is_absolute()) return fallo("not an absolute path: " + programa.string());
   int tubo[2];
-  if (::pipe2(tubo, O_CLOEXEC) != 0) return fallo(describir_error(errno));
+  if (::pipe2(tubo, O_CLOEXEC) != 0) return fallo(posix::texto_de_error(errno));
 
   posix_spawn_file_actions_t acciones;
   posix_spawnattr_t atributos;
@@ -112,7 +109,7 @@ Resultado<std::unique_ptr<ProcesoHijo>> ProcesosLinux::lanzar(const std::filesys
   ::close(tubo[1]);
   if (error != 0) {
     ::close(tubo[0]);
-    return fallo(describir_error(error));
+    return fallo(posix::texto_de_error(error));
   }
   return std::make_unique<HijoLinux>(pid, tubo[0]);
 }

@@ -6,20 +6,15 @@
 
 #include <glib.h>
 
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
 #include "plataforma/comun/archivos.hpp"
+#include "plataforma/posix/error_del_sistema_posix.hpp"
 
 namespace brevantix::linux_gtk {
 
 ReinicioLinux::ReinicioLinux(Resultado<std::filesystem::path> ejecutable, std::vector<std::string> argumentos)
     : ejecutable_(std::move(ejecutable)), argumentos_(std::move(argumentos)) {}
-
-void ReinicioLinux::pedir() { pedido_ = true; }
-
-bool ReinicioLinux::pedido() const { return pedido_; }
 
 std::string ReinicioLinux::reiniciar() const {
   if (!ejecutable_) return "could not restart: " + ejecutable_.error();
@@ -32,8 +27,7 @@ std::string ReinicioLinux::reiniciar() const {
     for (int fd = 3; fd < ::sysconf(_SC_OPEN_MAX); ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   ::execv(ejecutable_->c_str(), argv.data());
-  const int e = errno;
-  return "could not restart " + ejecutable_->string() + ": " + std::strerror(e) + " (os error " + std::to_string(e) + ")";
+  return posix::error_del_sistema("could not restart " + ejecutable_->string());
 }
 
 void recoger_hijos_heredados() {

@@ -3,7 +3,6 @@
 // cleaned up (single-instance name released), `reiniciar` replaces the process image with the executable
 // at the path the program started from (the installed update, if any), with the same arguments.
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,14 +15,11 @@ namespace brevantix::linux_gtk {
 class ReinicioLinux : public Reinicio {
  public:
   ReinicioLinux(Resultado<std::filesystem::path> ejecutable, std::vector<std::string> argumentos);
-  void pedir() override;
-  bool pedido() const override;
   std::string reiniciar() const override;
 
  private:
   Resultado<std::filesystem::path> ejecutable_;
   std::vector<std::string> argumentos_;  // argv, the program name first
-  std::atomic<bool> pedido_ = false;
 };
 
 // A restarted program inherits the children of the image it replaced (the old web and network processes,

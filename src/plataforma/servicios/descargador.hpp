@@ -1,13 +1,16 @@
 #pragma once
 // HTTPS-only GET for the updater: the address and every redirect must be https, anything else is refused
-// before a byte is sent; the body arrives in chunks as the network delivers it.
+// before a byte is sent; the body arrives in chunks as the network delivers it. The front holds the rules
+// and their texts (the request's check, the size limit, cancellation); each system adds a streaming hook.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,14 +38,52 @@ struct Descarga {
   std::string cuerpo;
 };
 
+// What a download has received, kept by the front while the system streams it. The system calls
+// `empezar` once the final response's body starts (again is harmless), then `recibir` for each chunk; a
+// failure from either ends the transfer, and its text is the download's.
+class RecepcionDeDescarga {
+ public:
+  RecepcionDeDescarga(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos,
+                      const std::atomic<bool>& cancelado);
+  Hecho empezar(long estado, std::optional<std::uint64_t> longitud);
+  Hecho recibir(std::string_view trozo);
+  bool cancelada() const { return cancelado_; }
+
+ private:
+  friend class Descargador;
+  Hecho rechazar(std::string motivo);
+
+  const PeticionDeDescarga& peticion_;
+  const AvisosDeDescarga& avisos_;
+  const std::atomic<bool>& cancelado_;
+  std::optional<Hecho> empezada_;
+  std::optional<std::string> rechazo_;  // why the body was refused while it arrived
+  Descarga descarga_;
+};
+
 class Descargador {
  public:
   virtual ~Descargador() = default;
   // A failure means no complete answer arrived (refused address, network, truncated body, over the size
   // limit, cancelled); its text says why.
-  virtual Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos) = 0;
+  Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos);
   // Ends every download in flight with a failure, soon, and refuses later ones. For the program's end.
-  virtual void cancelar() = 0;
+  void cancelar() { cancelado_ = true; }
+  bool cancelado() const { return cancelado_; }
+
+ protected:
+  // The start of the text refusing an address that is not https, for the system to add its detail to.
+  static constexpr std::string_view solo_https = "only https addresses are allowed for updates";
+  // A transfer that receives nothing for this long ends.
+  static constexpr std::chrono::seconds sin_progreso{60};
+
+ private:
+  // The system's streaming GET: https for the address and every redirect (at most ten in a row), the
+  // request's whole-exchange limit, the no-progress limit; the final body handed to `recepcion` as it
+  // arrives, and the transfer ended soon once `recepcion.cancelada()`. A failure: the system's reason.
+  virtual Hecho transferir(const PeticionDeDescarga& peticion, RecepcionDeDescarga& recepcion) = 0;
+
+  std::atomic<bool> cancelado_ = false;
 };
 
 }  // namespace brevantix

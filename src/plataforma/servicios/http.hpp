@@ -3,6 +3,7 @@
 // exchange, answered in the background so that no caller ever waits on the network.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,10 +20,15 @@ struct PeticionHttp {
   std::string cuerpo;
 };
 
+// An effect answer's body is read this far and no further: the rest is neither read nor kept, so that a
+// server cannot make the program hold whatever it sends.
+inline constexpr std::size_t cuerpo_maximo_de_respuesta = 64 * 1024;
+
 struct RespuestaHttp {
   long estado = 0;
   std::chrono::steady_clock::time_point llegada;  // when the status arrived
-  Resultado<std::string> cuerpo;                  // raw bytes, or why reading them failed
+  // Raw bytes, at most cuerpo_maximo_de_respuesta of them (the first ones), or why reading them failed.
+  Resultado<std::string> cuerpo;
 };
 
 // One request's outcome: the final answer, or the client's description of why none arrived.

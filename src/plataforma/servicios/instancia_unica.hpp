@@ -15,7 +15,11 @@ enum class Papel {
 
 class InstanciaUnica {
  public:
+  InstanciaUnica() = default;
   virtual ~InstanciaUnica() = default;
+  // A copy would hold the name twice.
+  InstanciaUnica(const InstanciaUnica&) = delete;
+  InstanciaUnica& operator=(const InstanciaUnica&) = delete;
   // The later copy's arguments and working directory are not passed on: the program ignores them.
   virtual Resultado<Papel> iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) = 0;
   // Gives the name up while this copy ends, so that a start from then on is the first copy itself rather

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,38 @@ bool escribir_todo(HANDLE h, const void* datos, std::size_t longitud) {
     longitud -= escrito;
   }
   return true;
+}
+
+using Reloj = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// An antivirus or an indexer opens a file it has just seen change, without sharing deletion, for a moment:
+// the replacing rename meets that as a sharing violation (or access denied) and is tried again this long.
+constexpr auto espera_del_reemplazo = 1000ms;
+// How long an append waits for the writers' lock before it writes without it (the log runs on the UI thread).
+constexpr auto espera_del_turno = 500ms;
+
+bool es_de_ocupado(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs `intento` until it succeeds, fails for another reason than a busy file, or `espera` has passed, with
+// growing pauses between tries; the last error stays for GetLastError().
+template <class Intento>
+bool con_reintentos(std::chrono::milliseconds espera, Intento intento) {
+  const auto fin = Reloj::now() + espera;
+  auto pausa = 10ms;
+  for (;;) {
+    if (intento()) return true;
+    const DWORD error = GetLastError();
+    if (!es_de_ocupado(error) || Reloj::now() >= fin) {
+      SetLastError(error);
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+        pausa, std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()) + 1ms));
+    pausa = std::min(pausa * 2, 100ms);
+  }
 }
 
 // Marks the open file for deletion when its last handle closes (also when the process is killed), or clears
@@ -115,7 +149,9 @@ Hecho escribir_archivo_atomico(const std::filesystem::path& ruta, std::string_vi
   if (!FlushFileBuffers(h)) return abandonar("flush " + nombre, true);
   if (!CloseHandle(h)) return abandonar("close " + nombre, false);
   // Write-through: the call returns once the new name is on disk.
-  if (!MoveFileExW(temporal.c_str(), ruta.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!con_reintentos(espera_del_reemplazo, [&] {
+        return MoveFileExW(temporal.c_str(), ruta.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     return abandonar("rename " + nombre + " to " + texto_de_ruta(ruta), false);
   }
   return {};
@@ -166,7 +202,8 @@ Resultado<bool> ArchivoNuevo::nombrar(const std::filesystem::path& ruta) {
 Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes) {
   // Append-only access: Windows puts every write of the handle at the end of the file. Wine does not do it
   // atomically (it finds the end, then writes), so writers also take turns on a lock of one byte far past
-  // any real end; the lock needs read access, which changes nothing for the writes.
+  // any real end; the lock needs read access, which changes nothing for the writes. A lock held too long (by
+  // a writer stuck elsewhere) is not waited for: the write goes on without it, as Windows needs none.
   HANDLE h = CreateFileW(ruta.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
@@ -174,7 +211,10 @@ Hecho anexar_a_archivo(const std::filesystem::path& ruta, std::string_view bytes
   OVERLAPPED turno{};
   turno.Offset = 0xFFFFFFFE;
   turno.OffsetHigh = 0x7FFFFFFF;
-  const bool cerrado = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turno);
+  const bool cerrado = con_reintentos(espera_del_turno, [&] {
+    // Asked without waiting: a lock taken by another handle fails at once with ERROR_LOCK_VIOLATION.
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turno) != 0;
+  });
   DWORD escrito = 0;
   const bool hecho = bytes.size() <= MAXDWORD && WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &escrito, nullptr);
   const DWORD error = hecho ? ERROR_SUCCESS : GetLastError();

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <future>
 
-#include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/combinaciones/teclas.hpp"
 #include "plataforma/windows/teclas_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
@@ -72,9 +71,8 @@ AtajosWindows::AtajosWindows(HiloUi& ui) : ui_(ui) {
 
 AtajosWindows::~AtajosWindows() {
   if (ventana_) {
-    en_hilo_propio([this]() -> Hecho {
-      for (const auto& [id, r] : registrados_) UnregisterHotKey(static_cast<HWND>(ventana_), id);
-      registrados_.clear();
+    en_contexto([this]() -> Hecho {
+      for (const auto& a : registrados()) UnregisterHotKey(static_cast<HWND>(ventana_), a.numero);
       DestroyWindow(static_cast<HWND>(ventana_));
       return {};
     });
@@ -90,7 +88,7 @@ void AtajosWindows::atender() {
   }
 }
 
-Hecho AtajosWindows::en_hilo_propio(const std::function<Hecho()>& trabajo) {
+Hecho AtajosWindows::en_contexto(const std::function<Hecho()>& trabajo) {
   if (!ventana_) return fallo(error_de_inicio_);
   if (hilo_.get_id() == std::this_thread::get_id()) return trabajo();
   Hecho resultado;
@@ -106,9 +104,9 @@ long long AtajosWindows::al_recibir_mensaje(unsigned mensaje, unsigned long long
       (*reinterpret_cast<std::function<void()>*>(l))();
       return 0;
     case WM_HOTKEY: {
-      const auto it = registrados_.find(static_cast<int>(w));
-      if (it != registrados_.end() && manejador_) {
-        ui_.publicar([manejador = manejador_, c = it->second.combinacion] { manejador(c, EstadoDeTecla::pulsada); });
+      const AtajoRegistrado* a = registrado(static_cast<int>(w));
+      if (a && manejador()) {
+        ui_.publicar([manejador = manejador(), c = a->combinacion] { manejador(c, EstadoDeTecla::pulsada); });
       }
       return 0;
     }
@@ -123,71 +121,41 @@ void AtajosWindows::seguir_distribucion() {
   if (ahora == distribucion_) return;
   distribucion_ = ahora;
   const HWND v = static_cast<HWND>(ventana_);
-  for (auto& [id, r] : registrados_) {
-    const auto tecla = tecla_fisica(r.combinacion.tecla);
+  for (auto& a : registrados_a_cambiar()) {
+    const auto tecla = tecla_fisica(a.combinacion.tecla);
     const unsigned vk = tecla ? vk_de_tecla(*tecla, ahora) : 0;
-    if (vk == r.vk || vk == 0) continue;
-    UnregisterHotKey(v, id);
+    if (vk == a.tecla.codigo || vk == 0) continue;
+    UnregisterHotKey(v, a.numero);
     // Where the new layout's key is taken by another program, the old one is kept.
-    if (RegisterHotKey(v, id, r.modificadores, vk)) {
-      r.vk = vk;
+    if (RegisterHotKey(v, a.numero, a.tecla.modificadores, vk)) {
+      a.tecla.codigo = vk;
     } else {
-      RegisterHotKey(v, id, r.modificadores, r.vk);
+      RegisterHotKey(v, a.numero, a.tecla.modificadores, a.tecla.codigo);
     }
   }
 }
 
-Hecho AtajosWindows::iniciar(ManejadorDePulsaciones manejador) {
-  return en_hilo_propio([&]() -> Hecho {
-    manejador_ = std::move(manejador);
-    return {};
-  });
+std::optional<TeclaNativa> AtajosWindows::tecla_nativa(const Combinacion& c) {
+  const auto tecla = tecla_fisica(c.tecla);
+  const unsigned vk = tecla ? vk_de_tecla(*tecla, distribucion_) : 0;
+  if (vk == 0) return std::nullopt;
+  return TeclaNativa{vk, mods_win32(c.modificadores)};
 }
 
-Hecho AtajosWindows::quitar_todos() {
-  return en_hilo_propio([&]() -> Hecho {
-    for (const auto& [id, r] : registrados_) UnregisterHotKey(static_cast<HWND>(ventana_), id);
-    registrados_.clear();
-    return {};
-  });
+Agarre AtajosWindows::agarrar(const Pedido& p) {
+  // Ids of an application stay within 0x0000-0xBFFF.
+  if (p.numero > 0xBFFF) return Agarre::rechazado("too many hot keys");
+  if (!RegisterHotKey(static_cast<HWND>(ventana_), p.numero, p.tecla.modificadores, p.tecla.codigo)) {
+    const DWORD codigo = GetLastError();
+    if (codigo == ERROR_HOTKEY_ALREADY_REGISTERED) return Agarre::ocupado();
+    return Agarre::rechazado(texto_de_error(codigo));
+  }
+  return Agarre::puesto();
 }
 
-Hecho AtajosWindows::quitar(const Combinacion& c) {
-  return en_hilo_propio([&]() -> Hecho {
-    const auto it = std::ranges::find_if(registrados_, [&](const auto& par) { return par.second.combinacion == c; });
-    if (it == registrados_.end()) return {};
-    UnregisterHotKey(static_cast<HWND>(ventana_), it->first);
-    registrados_.erase(it);
-    return {};
-  });
-}
-
-Hecho AtajosWindows::registrar(const Combinacion& c) {
-  return en_hilo_propio([&]() -> Hecho {
-    const auto tecla = tecla_fisica(c.tecla);
-    const unsigned vk = tecla ? vk_de_tecla(*tecla, distribucion_) : 0;
-    if (vk == 0) return fallo("Unable to register hotkey: Unknown VKCode for " + c.tecla);
-    const UINT mods = mods_win32(c.modificadores);
-    const std::string ocupado = "HotKey already registered: " + texto_de_combinacion(c);
-    for (const auto& [id, r] : registrados_) {
-      if (r.vk == vk && r.modificadores == mods) return fallo(ocupado);
-    }
-    // The lowest id not in use: shortcuts released one by one leave gaps, and an application's ids must
-    // stay within 0x0000-0xBFFF however many lists come and go.
-    int id = 1;
-    for (const auto& [usado, r] : registrados_) {
-      if (usado != id) break;
-      ++id;
-    }
-    if (id > 0xBFFF) return fallo("Unable to register hotkey: too many hot keys");
-    if (!RegisterHotKey(static_cast<HWND>(ventana_), id, mods, vk)) {
-      const DWORD codigo = GetLastError();
-      if (codigo == ERROR_HOTKEY_ALREADY_REGISTERED) return fallo(ocupado);
-      return fallo("Unable to register hotkey: " + texto_de_error(codigo));
-    }
-    registrados_.emplace(id, Registrado{c, vk, mods});
-    return {};
-  });
+Hecho AtajosWindows::soltar(const AtajoRegistrado& a) {
+  UnregisterHotKey(static_cast<HWND>(ventana_), a.numero);
+  return {};
 }
 
 }  // namespace brevantix::windows

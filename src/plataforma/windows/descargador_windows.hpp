@@ -1,9 +1,8 @@
 #pragma once
-// The updater's HTTPS-only GET on WinHTTP: https for the address and every redirect, the body handed to
-// the caller as it arrives and held within the request's size limit, each blocking call ended after a
-// minute without progress. A cancellation is seen between calls: a call already waiting ends at its limit.
+// The updater's download on WinHTTP: https for the address and every redirect, the body handed to the
+// front as it arrives, each blocking call ended after the front's time without progress. A cancellation
+// is seen between calls: a call already waiting ends at its limit.
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,12 @@ class DescargadorWindows : public Descargador {
   DescargadorWindows(const DescargadorWindows&) = delete;
   DescargadorWindows& operator=(const DescargadorWindows&) = delete;
 
-  Resultado<Descarga> obtener(const PeticionDeDescarga& peticion, const AvisosDeDescarga& avisos) override;
-  void cancelar() override;
-
  private:
+  Hecho transferir(const PeticionDeDescarga& peticion, RecepcionDeDescarga& recepcion) override;
+
   CertificadoLocal certificado_;
   void* sesion_ = nullptr;  // HINTERNET
   std::string error_de_sesion_;
-  std::atomic<bool> cancelado_ = false;
 };
 
 }  // namespace brevantix::windows

@@ -11,9 +11,10 @@ std::wstring linea_del_explorador(const std::filesystem::path& archivo) {
 }
 
 void GestorDeArchivosWindows::mostrar(const std::filesystem::path& archivo) {
-  // Explorer from the Windows folder, never from the current or the program's folder.
+  // Explorer from the system's Windows folder, never from the current or the program's folder, nor from the
+  // per-user folder GetWindowsDirectoryW may give on a Remote Desktop host.
   std::wstring carpeta(MAX_PATH, L'\0');
-  const UINT largo = GetWindowsDirectoryW(carpeta.data(), MAX_PATH);
+  const UINT largo = GetSystemWindowsDirectoryW(carpeta.data(), MAX_PATH);
   if (largo == 0 || largo >= MAX_PATH) return;
   carpeta.resize(largo);
   const std::wstring programa = carpeta + L"\\explorer.exe";

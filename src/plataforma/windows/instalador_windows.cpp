@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -61,6 +62,38 @@ Resultado<std::filesystem::path> escribir_instalador(std::string_view bytes) {
   return fallo("could not name the setup program in " + texto_de_ruta(*carpeta) + ": every name is taken");
 }
 
+// Closes a handle when the scope ends.
+struct Retenido {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Retenido() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  void soltar() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
+};
+
+// Opens the setup program so that nobody may write, rename or delete it while the handle is open, and
+// checks through that handle that it still holds `bytes`: the temporary folder is open to every program
+// of the user, and the name is known from the moment the file has it.
+Resultado<HANDLE> retener(const std::filesystem::path& ruta, std::string_view bytes) {
+  HANDLE h = CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fallo(error_del_sistema("could not hold the setup program " + texto_de_ruta(ruta)));
+  std::string leido(bytes.size() + 1, '\0');
+  std::size_t total = 0;
+  for (DWORD n = 1; n > 0 && total < leido.size();) {
+    const DWORD parte = static_cast<DWORD>(std::min<std::size_t>(leido.size() - total, 1u << 20));
+    if (!ReadFile(h, leido.data() + total, parte, &n, nullptr)) break;
+    total += n;
+  }
+  if (std::string_view(leido.data(), total) != bytes) {
+    CloseHandle(h);
+    return fallo("the setup program " + texto_de_ruta(ruta) + " was changed before it could start");
+  }
+  return h;
+}
+
 }  // namespace
 
 std::wstring orden_del_instalador(const std::vector<std::wstring>& argumentos) {
@@ -92,9 +125,17 @@ Hecho InstaladorWindows::instalar(std::string_view actualizacion) {
   const std::wstring orden = orden_del_instalador(argumentos_);
   auto ruta = escribir_instalador(actualizacion);
   if (!ruta) return fallo(std::string(lead) + ruta.error());
+  // Held read-only from here until this process ends, so the system starts what was verified.
+  auto retenido = retener(*ruta, actualizacion);
+  if (!retenido) {
+    DeleteFileW(ruta->c_str());
+    return fallo(std::string(lead) + retenido.error());
+  }
+  Retenido instalador{*retenido};
   // As the shell starts it: the quoted program, a space, the arguments.
   const std::size_t linea = ruta->native().size() + 3 + orden.size();
   if (linea > linea_maxima_del_instalador) {
+    instalador.soltar();
     DeleteFileW(ruta->c_str());
     return fallo(std::string(lead) + "the program's command line is too long to pass on to the setup program (" +
                  std::to_string(linea) + " characters with the setup's own, at most " +
@@ -116,6 +157,7 @@ Hecho InstaladorWindows::instalar(std::string_view actualizacion) {
   if (SUCCEEDED(com)) CoUninitialize();
   if (!arrancado) {
     const auto texto = "the system did not start " + texto_de_ruta(*ruta) + ": " + texto_de_error(error);
+    instalador.soltar();
     DeleteFileW(ruta->c_str());
     return fallo(std::string(lead) + texto);
   }

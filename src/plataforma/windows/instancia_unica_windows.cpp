@@ -2,11 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
-#include <vector>
 
 #include "plataforma/comun/barrera.hpp"
+#include "plataforma/servicios/entrega_de_arranque.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -21,25 +22,76 @@ std::wstring nombre_del_tubo(std::wstring_view identificador) {
   return L"\\\\.\\pipe\\" + std::wstring(identificador) + L"-" + std::to_wstring(sesion) + L"-instancia";
 }
 
-// The later copy's start: its working directory and arguments, which the running copy ignores.
-std::string mensaje_de_arranque() {
-  std::wstring texto(MAX_PATH, L'\0');
-  texto.resize(GetCurrentDirectoryW(MAX_PATH, texto.data()));
-  texto += L'\n';
-  texto += GetCommandLineW();
-  return a_utf8(texto);
-}
-
 struct CerrarHandle {
   void operator()(HANDLE h) const { CloseHandle(h); }
 };
 using Handle = std::unique_ptr<void, CerrarHandle>;
 
+// A pipe opened for overlapped I/O, each call ended by its deadline.
+class CanalDeTubo final : public CanalDeEntrega {
+ public:
+  explicit CanalDeTubo(HANDLE tubo) : tubo_(tubo), evento_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+  Hecho escribir(std::string_view bytes, Instante hasta) override {
+    while (!bytes.empty()) {
+      DWORD escritos = 0;
+      if (auto hecho = esperar(WriteFile(tubo_, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &solapado()),
+                               hasta, escritos);
+          !hecho) {
+        return hecho;
+      }
+      bytes.remove_prefix(escritos);
+    }
+    return {};
+  }
+
+  Hecho leer(std::string& leido, Instante hasta) override {
+    char bufer[256];
+    DWORD leidos = 0;
+    if (auto hecho = esperar(ReadFile(tubo_, bufer, sizeof bufer, nullptr, &solapado()), hasta, leidos); !hecho) {
+      return hecho;
+    }
+    if (leidos == 0) return fallo(std::string(entrega_cerrada));
+    leido.append(bufer, leidos);
+    return {};
+  }
+
+ private:
+  OVERLAPPED& solapado() {
+    solapado_ = OVERLAPPED{};
+    solapado_.hEvent = evento_.get();
+    return solapado_;
+  }
+
+  // The end of the call just started: at once, or once its event is set, or cancelled at the deadline.
+  Hecho esperar(BOOL empezada, Instante hasta, DWORD& bytes) {
+    if (!evento_) return fallo(texto_de_error(ERROR_NOT_ENOUGH_MEMORY));
+    if (!empezada && GetLastError() != ERROR_IO_PENDING) return fallo(texto_de_error(GetLastError()));
+    const auto queda = std::chrono::ceil<std::chrono::milliseconds>(hasta - std::chrono::steady_clock::now());
+    if (WaitForSingleObject(evento_.get(), static_cast<DWORD>(std::max<long long>(queda.count(), 0))) != WAIT_OBJECT_0) {
+      CancelIoEx(tubo_, &solapado_);
+      GetOverlappedResult(tubo_, &solapado_, &bytes, TRUE);  // the call must end before its buffer goes
+      return fallo(std::string(entrega_sin_respuesta));
+    }
+    if (!GetOverlappedResult(tubo_, &solapado_, &bytes, FALSE)) {
+      const DWORD codigo = GetLastError();
+      if (codigo == ERROR_BROKEN_PIPE || codigo == ERROR_PIPE_NOT_CONNECTED) return fallo(std::string(entrega_cerrada));
+      return fallo(texto_de_error(codigo));
+    }
+    return {};
+  }
+
+  HANDLE tubo_;
+  Handle evento_;
+  OVERLAPPED solapado_{};
+};
+
 // Hands our start to the copy serving `tubo`; false when none serves it (it is still starting).
 Resultado<bool> entregar(const std::wstring& tubo) {
   Handle h;
   for (int intento = 0; intento < 20 && !h; ++intento) {
-    HANDLE crudo = CreateFileW(tubo.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE crudo = CreateFileW(tubo.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OVERLAPPED, nullptr);
     if (crudo != INVALID_HANDLE_VALUE) {
       h.reset(crudo);
     } else if (GetLastError() == ERROR_PIPE_BUSY) {
@@ -52,17 +104,8 @@ Resultado<bool> entregar(const std::wstring& tubo) {
   if (!h) return false;
   ULONG servidor = 0;
   if (GetNamedPipeServerProcessId(h.get(), &servidor)) AllowSetForegroundWindow(servidor);
-  const std::string mensaje = mensaje_de_arranque();
-  DWORD escritos = 0;
-  if (!WriteFile(h.get(), mensaje.data(), static_cast<DWORD>(mensaje.size()), &escritos, nullptr)) {
-    return fallo(error_del_sistema("could not hand the start over to the running copy"));
-  }
-  // The running copy answers once its UI thread has handled the start.
-  char respuesta = 0;
-  DWORD leidos = 0;
-  if (!ReadFile(h.get(), &respuesta, 1, &leidos, nullptr) || leidos != 1) {
-    return fallo(error_del_sistema("the running copy did not confirm the hand-over"));
-  }
+  CanalDeTubo canal(h.get());
+  if (auto entregada = entregar_arranque(canal); !entregada) return fallo(entregada.error());
   return true;
 }
 
@@ -89,9 +132,9 @@ Resultado<Papel> InstanciaUnicaWindows::iniciar(std::string_view identificador, 
   mutex_ = mutex;
   al_segundo_arranque_ = std::move(al_segundo_arranque);
   // The first instance of the pipe is created here, so that a later copy never finds no pipe once the lock is held.
-  HANDLE tubo = CreateNamedPipeW(tubo_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                 64, 64 * 1024, 0, nullptr);
+  HANDLE tubo = CreateNamedPipeW(tubo_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 64,
+                                 4096, 0, nullptr);
   if (tubo == INVALID_HANDLE_VALUE) return fallo(error_del_sistema("could not open the single-instance pipe"));
   escucha_ = std::thread([this, tubo] {
     HANDLE actual = tubo;
@@ -101,27 +144,28 @@ Resultado<Papel> InstanciaUnicaWindows::iniciar(std::string_view identificador, 
 }
 
 void InstanciaUnicaWindows::escuchar_en(void* tubo) {
-  while (!terminando_) {
-    const bool conectado = ConnectNamedPipe(tubo, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+  Handle evento(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  while (!terminando_ && evento) {
+    OVERLAPPED conexion{};
+    conexion.hEvent = evento.get();
+    bool conectado = ConnectNamedPipe(tubo, &conexion) || GetLastError() == ERROR_PIPE_CONNECTED;
+    if (!conectado && GetLastError() == ERROR_IO_PENDING) {
+      DWORD nada = 0;
+      conectado = GetOverlappedResult(tubo, &conexion, &nada, TRUE);  // liberar() connects to wake it
+    }
     if (conectado && !terminando_) {
-      // The message is read whole and dropped: the program ignores a later start's arguments.
-      std::vector<char> bufer(4096);
-      DWORD leidos = 0;
-      while (!ReadFile(tubo, bufer.data(), static_cast<DWORD>(bufer.size()), &leidos, nullptr) &&
-             GetLastError() == ERROR_MORE_DATA) {
-      }
-      auto hecho = std::make_shared<std::promise<void>>();
-      auto futuro = hecho->get_future();
-      ui_.publicar([hecho, cb = al_segundo_arranque_] {
-        if (cb) con_barrera("a second start", cb);
-        hecho->set_value();
+      CanalDeTubo canal(tubo);
+      (void)atender_arranque(canal, [&] {
+        auto hecho = std::make_shared<std::promise<void>>();
+        auto futuro = hecho->get_future();
+        ui_.publicar([hecho, cb = al_segundo_arranque_] {
+          if (cb) con_barrera("a second start", cb);
+          hecho->set_value();
+        });
+        // Waits for the UI thread, but not past this copy's end.
+        while (!terminando_ && futuro.wait_for(100ms) != std::future_status::ready) {
+        }
       });
-      // Waits for the UI thread, but not past this copy's end.
-      while (!terminando_ && futuro.wait_for(100ms) != std::future_status::ready) {
-      }
-      const char listo = 1;
-      DWORD escritos = 0;
-      WriteFile(tubo, &listo, 1, &escritos, nullptr);
       FlushFileBuffers(tubo);
     }
     DisconnectNamedPipe(tubo);

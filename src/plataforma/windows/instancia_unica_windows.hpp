@@ -18,8 +18,6 @@ class InstanciaUnicaWindows final : public InstanciaUnica {
  public:
   explicit InstanciaUnicaWindows(HiloUi& ui);
   ~InstanciaUnicaWindows() override;
-  InstanciaUnicaWindows(const InstanciaUnicaWindows&) = delete;
-  InstanciaUnicaWindows& operator=(const InstanciaUnicaWindows&) = delete;
 
   Resultado<Papel> iniciar(std::string_view identificador, std::function<void()> al_segundo_arranque) override;
   void liberar() override;

@@ -63,19 +63,25 @@ std::optional<std::wstring> cabecera(HINTERNET peticion, DWORD cual) {
   return valor;
 }
 
-bool mismo_certificado(HINTERNET peticion, const std::string& der) {
-  PCCERT_CONTEXT contexto = nullptr;
-  DWORD largo = sizeof(contexto);
-  if (!WinHttpQueryOption(peticion, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &contexto, &largo) || !contexto) return false;
-  const bool igual = std::string_view(reinterpret_cast<const char*>(contexto->pbCertEncoded), contexto->cbCertEncoded) == der;
-  CertFreeCertificateContext(contexto);
-  return igual;
+// Loopback development hosts are reached directly: a proxy could not reach them, nor should it see them.
+bool es_de_bucle(std::string_view host) {
+  return host == "localhost" || host == "[::1]" || host.starts_with("127.");
+}
+
+// The outcome of a call that did not end well, as a failure text.
+std::string texto_de_final(const PeticionWinhttp& peticion, const PeticionWinhttp::Final& f, const Plazo& plazo,
+                           const Url& destino) {
+  if (f.agotado) return plazo.texto_agotado();
+  if (peticion.certificado_ajeno()) {
+    return "SSL certificate problem: " + std::string(destino.host()) + " did not present the development certificate";
+  }
+  return texto_de_winhttp(f.error, plazo, destino);
 }
 
 // What one hop ended in: a response (whose body is still to be read) or a failure.
 struct Salto {
   Manejador conexion;
-  Manejador peticion;
+  std::unique_ptr<PeticionWinhttp> peticion;
   DWORD estado = 0;
   Reloj::time_point llegada;
 };
@@ -95,10 +101,10 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
   s.conexion.reset(WinHttpConnect(sesion, a_utf16(host).c_str(), puerto, 0));
   if (!s.conexion) return fallo_de_sistema(GetLastError());
   const std::wstring objeto = a_utf16(std::string(destino.ruta()) + std::string(destino.consulta()));
-  s.peticion.reset(WinHttpOpenRequest(s.conexion.get(), a_utf16(p.metodo).c_str(), objeto.c_str(), nullptr,
-                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+  s.peticion = PeticionWinhttp::abrir(s.conexion.get(), a_utf16(p.metodo), objeto,
+                                      certificado_local ? **certificado_local : std::string());
   if (!s.peticion) return fallo_de_sistema(GetLastError());
-  HINTERNET peticion = s.peticion.get();
+  HINTERNET peticion = s.peticion->get();
 
   DWORD politica = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   DWORD sin = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
@@ -106,9 +112,14 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
       !WinHttpSetOption(peticion, WINHTTP_OPTION_DISABLE_FEATURE, &sin, sizeof(sin))) {
     return fallo_de_sistema(GetLastError());
   }
+  if (es_de_bucle(destino.nombre_de_host())) {
+    WINHTTP_PROXY_INFO directo{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
+    if (!WinHttpSetOption(peticion, WINHTTP_OPTION_PROXY, &directo, sizeof(directo))) return fallo_de_sistema(GetLastError());
+  }
   if (certificado_local) {
-    // The development certificate is its own CA: accepted as unknown here, then compared byte for byte,
-    // which also makes the name check redundant (Wine does not match an IP address with its SAN entry).
+    // The development certificate is its own CA: accepted as unknown here, then compared byte for byte
+    // before anything is sent, which also makes the name check redundant (Wine does not match an IP address
+    // with its SAN entry).
     DWORD banderas = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
     if (!WinHttpSetOption(peticion, WINHTTP_OPTION_SECURITY_FLAGS, &banderas, sizeof(banderas))) {
       return fallo_de_sistema(GetLastError());
@@ -127,16 +138,15 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
   if (plazo.agotado()) return fallo(plazo.texto_agotado());
   plazo.aplicar(peticion);
   const DWORD largo = static_cast<DWORD>(p.cuerpo.size());
-  void* cuerpo = p.cuerpo.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(p.cuerpo.data());
-  if (!WinHttpSendRequest(peticion, WINHTTP_NO_ADDITIONAL_HEADERS, 0, cuerpo, largo, largo, 0)) {
-    return fallo_de_sistema(GetLastError());
-  }
-  if (certificado_local && !mismo_certificado(peticion, **certificado_local)) {
-    return fallo("SSL certificate problem: " + std::string(destino.host()) + " did not present the development certificate");
+  const void* cuerpo = p.cuerpo.empty() ? WINHTTP_NO_REQUEST_DATA : p.cuerpo.data();
+  if (const auto f = s.peticion->enviar(cuerpo, largo, plazo.restante()); f.agotado || f.error) {
+    return fallo(texto_de_final(*s.peticion, f, plazo, destino));
   }
   if (plazo.agotado()) return fallo(plazo.texto_agotado());
   plazo.aplicar(peticion);
-  if (!WinHttpReceiveResponse(peticion, nullptr)) return fallo_de_sistema(GetLastError());
+  if (const auto f = s.peticion->recibir(plazo.restante()); f.agotado || f.error) {
+    return fallo(texto_de_final(*s.peticion, f, plazo, destino));
+  }
   s.llegada = Reloj::now();
   DWORD bytes = sizeof(s.estado);
   if (!WinHttpQueryHeaders(peticion, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -149,8 +159,14 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
 }  // namespace
 
 HINTERNET abrir_sesion(std::string& error) {
-  // No user agent given: WinHTTP then sends none.
-  HINTERNET sesion = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  // No user agent given: WinHTTP then sends none. The system's proxy settings, as the panel's web view
+  // takes them; systems before Windows 8.1 know only the older default.
+  HINTERNET sesion = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+  if (!sesion && GetLastError() == ERROR_INVALID_PARAMETER) {
+    sesion = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                         WINHTTP_FLAG_ASYNC);
+  }
   if (!sesion) {
     error = error_del_sistema("could not open a WinHTTP session");
     return nullptr;
@@ -206,7 +222,7 @@ Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certi
     auto salto = dar_salto(sesion, certificado, *destino, p, destino->origen() == origen_inicial, plazo);
     if (!salto) return fallo(salto.error());
     if (es_redireccion(salto->estado)) {
-      if (const auto ubicacion = cabecera(salto->peticion.get(), WINHTTP_QUERY_LOCATION)) {
+      if (const auto ubicacion = cabecera(salto->peticion->get(), WINHTTP_QUERY_LOCATION)) {
         if (redirecciones == redirecciones_maximas) {
           return fallo("Maximum (" + std::to_string(redirecciones_maximas) + ") redirects followed");
         }
@@ -227,26 +243,22 @@ Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certi
 }
 
 Hecho leer_cuerpo(const RespuestaFinal& r, const Plazo& plazo, const std::function<Hecho(std::string_view)>& al_recibir) {
-  HINTERNET peticion = r.peticion.get();
-  std::string trozo;
+  PeticionWinhttp& peticion = *r.peticion;
   for (;;) {
     if (plazo.agotado()) return fallo(plazo.texto_agotado());
-    plazo.aplicar(peticion);
-    DWORD disponible = 0;
-    if (!WinHttpQueryDataAvailable(peticion, &disponible)) return fallo(texto_de_winhttp(GetLastError(), plazo, r.destino));
-    if (disponible == 0) return {};
-    trozo.resize(disponible);
-    DWORD leidos = 0;
-    if (!WinHttpReadData(peticion, trozo.data(), disponible, &leidos)) {
-      return fallo(texto_de_winhttp(GetLastError(), plazo, r.destino));
-    }
-    if (leidos == 0) return {};
-    if (auto seguir = al_recibir(std::string_view(trozo.data(), leidos)); !seguir) return seguir;
+    plazo.aplicar(peticion.get());
+    const auto disponible = peticion.consultar(plazo.restante());
+    if (disponible.agotado || disponible.error) return fallo(texto_de_final(peticion, disponible, plazo, r.destino));
+    if (disponible.bytes == 0) return {};
+    const auto leido = peticion.leer(disponible.bytes, plazo.restante());
+    if (leido.agotado || leido.error) return fallo(texto_de_final(peticion, leido, plazo, r.destino));
+    if (leido.bytes == 0) return {};
+    if (auto seguir = al_recibir(peticion.leido()); !seguir) return seguir;
   }
 }
 
 std::optional<std::uint64_t> longitud_anunciada(const RespuestaFinal& r) {
-  const auto texto = cabecera(r.peticion.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+  const auto texto = cabecera(r.peticion->get(), WINHTTP_QUERY_CONTENT_LENGTH);
   if (!texto) return std::nullopt;
   const std::string digitos = a_utf8(*texto);
   std::uint64_t n = 0;
@@ -264,11 +276,15 @@ Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& 
   r.estado = final->estado;
   r.llegada = final->llegada;
   std::string cuerpo;
+  bool lleno = false;
   const auto leido = leer_cuerpo(*final, plazo, [&](std::string_view trozo) -> Hecho {
-    cuerpo.append(trozo);
-    return {};
+    cuerpo.append(trozo.substr(0, cuerpo_maximo_de_respuesta - cuerpo.size()));
+    if (cuerpo.size() < cuerpo_maximo_de_respuesta) return {};
+    // Enough: the read ends here, and the request's handle is closed with the rest unread.
+    lleno = true;
+    return fallo("");
   });
-  if (leido) {
+  if (leido || lleno) {
     r.cuerpo = std::move(cuerpo);
   } else {
     r.cuerpo = fallo(leido.error());

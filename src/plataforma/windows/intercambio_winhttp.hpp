@@ -14,6 +14,7 @@
 #include "plataforma/servicios/http.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/windows/certificado_local_windows.hpp"
+#include "plataforma/windows/peticion_winhttp.hpp"
 
 namespace brevantix::windows {
 
@@ -22,7 +23,8 @@ struct CerrarManejador {
 };
 using Manejador = std::unique_ptr<void, CerrarManejador>;
 
-// A session that sends no user agent and speaks TLS 1.2 or later; null and the reason when it cannot open.
+// An asynchronous session that sends no user agent, speaks TLS 1.2 or later and takes the system's proxy
+// settings (loopback hosts excepted: see dar_salto); null and the reason when it cannot open.
 HINTERNET abrir_sesion(std::string& error);
 
 // The clock of an exchange: every blocking call gets what is left of the whole, and at most `tope`.
@@ -33,9 +35,10 @@ class Plazo {
   bool agotado() const;
   bool aplicar(HINTERNET peticion) const;
   std::string texto_agotado() const;
+  // What the next call may take, in milliseconds.
+  int restante() const;
 
  private:
-  int restante() const;
   std::chrono::steady_clock::time_point inicio_;
   std::chrono::milliseconds limite_;
   std::chrono::milliseconds tope_;
@@ -44,7 +47,7 @@ class Plazo {
 // The final response of a chain, its body not read yet.
 struct RespuestaFinal {
   Manejador conexion;
-  Manejador peticion;
+  std::unique_ptr<PeticionWinhttp> peticion;  // closed before its connection
   long estado = 0;
   std::chrono::steady_clock::time_point llegada;
   Url destino;

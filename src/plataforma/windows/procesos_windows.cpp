@@ -90,7 +90,10 @@ Resultado<Asa> crear_trabajo() {
 
 }  // namespace
 
+// Windows PowerShell 5.1 writes to a pipe in the console's OEM code page, which cannot hold most adapter
+// names: UTF-8 (without a byte-order mark) is set first, in the same process.
 const std::string_view guion_del_equipo =
+    "[Console]::OutputEncoding=New-Object System.Text.UTF8Encoding $false; "
     "$ErrorActionPreference='SilentlyContinue'; Get-CimInstance Win32_VideoController | ForEach-Object { 'G:' + "
     "$_.Name }; 'M:' + (Get-CimInstance Win32_PhysicalMemory | Measure-Object -Property Capacity -Sum).Sum";
 

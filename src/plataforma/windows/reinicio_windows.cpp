@@ -37,10 +37,6 @@ std::vector<std::wstring> argumentos_propios() {
 ReinicioWindows::ReinicioWindows(Resultado<std::filesystem::path> ejecutable, std::wstring linea_de_ordenes)
     : ejecutable_(std::move(ejecutable)), linea_de_ordenes_(std::move(linea_de_ordenes)) {}
 
-void ReinicioWindows::pedir() { pedido_ = true; }
-
-bool ReinicioWindows::pedido() const { return pedido_; }
-
 std::string ReinicioWindows::reiniciar() const {
   if (!ejecutable_) return "could not restart: " + ejecutable_.error();
   // CreateProcessW may write into the command line, so it gets its own copy.

@@ -3,7 +3,6 @@
 // has cleaned up (single-instance lock released), `reiniciar` starts the executable the program started
 // from (the installed update, if any) with the program's own command line, unchanged, and ends this process.
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,14 +23,11 @@ class ReinicioWindows : public Reinicio {
  public:
   // `linea_de_ordenes`: the command line as GetCommandLineW gave it at start.
   ReinicioWindows(Resultado<std::filesystem::path> ejecutable, std::wstring linea_de_ordenes);
-  void pedir() override;
-  bool pedido() const override;
   std::string reiniciar() const override;
 
  private:
   Resultado<std::filesystem::path> ejecutable_;
   std::wstring linea_de_ordenes_;
-  std::atomic<bool> pedido_ = false;
 };
 
 }  // namespace brevantix::windows

@@ -1,10 +1,13 @@
 // atajos.json byte for byte, the strict reading, and the token kept in the credential store.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "atajos/almacen.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/comun/archivos.hpp"
+#include "plataforma/comun/json_estricto.hpp"
 
 namespace brevantix {
 namespace {
@@ -59,6 +62,35 @@ TEST_F(Almacen, UnTokenEnElArchivoSeUsaTalCual) {
   llavero.secretos[entrada_del_token] = "del llavero";
   escribir(R"({"lista":[],"token":"del archivo","baseUrl":"b","otro":1})");
   EXPECT_EQ(almacen.cargar(), (Configuracion{{}, "del archivo", "b"}));
+}
+
+// A restored token with a control character would forge request headers: it counts as no token, as
+// configurar_atajos refuses such a token.
+TEST_F(Almacen, UnTokenRestauradoConControlesNoCuenta) {
+  struct Caso {
+    std::string en_el_archivo;
+    std::optional<std::string> en_el_llavero;
+    std::string cargado;
+  };
+  const Caso casos[] = {
+      {"", "abc\r\nX-Otra: 1", ""},
+      {"", std::string("abc\0", 4), ""},
+      {"", "abc\x7f", ""},
+      {"abc\nX-Otra: 1", std::nullopt, ""},
+      {"abc\tdef", "del llavero", "del llavero"},  // the file's token is none: the store's is taken
+      {"", "con espacio y ñ", "con espacio y ñ"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.en_el_archivo + " / " + c.en_el_llavero.value_or("(none)"));
+    llavero.secretos.erase(entrada_del_token);
+    if (c.en_el_llavero) llavero.secretos[entrada_del_token] = *c.en_el_llavero;
+    JsonOrdenado j;
+    j["lista"] = JsonOrdenado::array();
+    j["token"] = c.en_el_archivo;
+    j["baseUrl"] = "https://p";
+    escribir(j.dump());
+    EXPECT_EQ(almacen.cargar(), (Configuracion{{}, c.cargado, "https://p"}));
+  }
 }
 
 TEST_F(Almacen, FormasValidasEInvalidas) {

@@ -19,7 +19,7 @@ Combinacion combinacion(std::string_view texto) { return *interpretar_combinacio
 
 TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
   BancoDeAtajos b;
-  b.servicio.fallos_al_registrar.push_back({combinacion("Ctrl+F9"), "HotKey already registered: Control+F9"});
+  b.servicio.ocupadas.push_back(combinacion("Ctrl+F9"));
   const std::vector<AtajoDeEfecto> lista = {
       {"Ctrl+KeyA", "e1", "Confeti"},  {"Shift+KeyA", "e2", "Lluvia"}, {"Ctrl+Foo", "e3", "Raro"},
       {"Ctrl+F9", "e4", "Ocupado"},    {"ctrl+a", "e5", "Repetido"},
@@ -40,7 +40,7 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
                             "FALLÓ Ctrl+F9 → HotKey already registered: Control+F9",
                             "FALLÓ ctrl+a → HotKey already registered: Control+KeyA",
                         }));
-  EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("Ctrl+KeyA")});
+  EXPECT_EQ(b.servicio.registradas(), std::vector<Combinacion>{combinacion("Ctrl+KeyA")});
   EXPECT_EQ(a_json(estado).dump(),
             R"({"puestos":["Ctrl+KeyA"],"fallidos":[{"atajo":"Shift+KeyA","motivo":")" + std::string(motivo_de_tecleo) +
                 R"("},{"atajo":"Ctrl+Foo","motivo":)" + JsonOrdenado(no_entiende).dump() +
@@ -63,7 +63,7 @@ TEST(Registro, UnTokenVacioConservaElQueHabiaYNuncaLoBorra) {
   EXPECT_TRUE(estado.conToken);
   EXPECT_EQ(b.estado.configuracion, (Configuracion{{}, "primero", ""}));
   EXPECT_TRUE(estado.puestos.empty() && estado.fallidos.empty());
-  EXPECT_EQ(b.servicio.registradas.size(), 0u) << "an empty list unregisters everything";
+  EXPECT_EQ(b.servicio.registradas().size(), 0u) << "an empty list unregisters everything";
   EXPECT_EQ(configurar_atajos(b.s, {}, "otro", "")->conToken, true);
   EXPECT_EQ(b.estado.configuracion.token, "otro");
   EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "otro");
@@ -108,7 +108,7 @@ TEST(Registro, UnTokenConCaracteresDeControlSeRechazaSinTocarNada) {
   EXPECT_EQ(b.lineas(), antes) << "nothing logged";
   EXPECT_EQ(b.estado.configuracion, configuracion);
   EXPECT_TRUE(b.servicio.quitadas.empty());
-  EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("F1")});
+  EXPECT_EQ(b.servicio.registradas(), std::vector<Combinacion>{combinacion("F1")});
   EXPECT_EQ(b.llavero.secretos.at({"Brevantix", "atajos"}), "bueno");
   EXPECT_EQ(b.almacen.cargar(), configuracion);
 }
@@ -154,7 +154,7 @@ TEST(Registro, AlReaplicarSoloCambiaLoQueCambio) {
   const auto cambiada = *configurar_atajos(b.s, segunda, "", "https://a");
   EXPECT_EQ(b.servicio.quitadas, std::vector<Combinacion>{combinacion("Ctrl+F3")});
   EXPECT_EQ(b.servicio.pedidas, (std::vector<Combinacion>{combinacion("Ctrl+F4"), combinacion("Ctrl+F5"), combinacion("Ctrl+F2")}));
-  EXPECT_EQ(b.servicio.registradas, (std::vector<Combinacion>{combinacion("Ctrl+F1"), combinacion("Ctrl+F2"),
+  EXPECT_EQ(b.servicio.registradas(), (std::vector<Combinacion>{combinacion("Ctrl+F1"), combinacion("Ctrl+F2"),
                                                               combinacion("Ctrl+F4"), combinacion("Ctrl+F5")}));
   EXPECT_EQ(cambiada, (EstadoDeAtajos{{"control+f1", "Ctrl+F2", "Ctrl+F4", "Ctrl+F5"},
                                       {{"Ctrl+F2", "HotKey already registered: Control+F2"}},
@@ -167,7 +167,7 @@ TEST(Registro, AlReaplicarSoloCambiaLoQueCambio) {
   EXPECT_EQ(*configurar_atajos(b.s, {}, "", ""), (EstadoDeAtajos{{}, {}, true}));
   EXPECT_EQ(b.servicio.quitadas, (std::vector<Combinacion>{combinacion("Ctrl+F1"), combinacion("Ctrl+F2"),
                                                            combinacion("Ctrl+F4"), combinacion("Ctrl+F5")}));
-  EXPECT_TRUE(b.servicio.registradas.empty());
+  EXPECT_TRUE(b.servicio.registradas().empty());
 }
 
 TEST(Registro, LaRestauracionAplicaLoGuardadoYSinArchivoNoEscribeNada) {
@@ -184,7 +184,7 @@ TEST(Registro, LaRestauracionAplicaLoGuardadoYSinArchivoNoEscribeNada) {
   EXPECT_EQ(b.lineas(), (std::vector<std::string>{"al arrancar, 2 atajos guardados", "puesto F2 → Dos",
                                                   "NO PUESTO Shift+KeyB → " + std::string(motivo_de_tecleo)}));
   EXPECT_EQ(b.estado.configuracion.token, "guardado");
-  EXPECT_EQ(b.servicio.registradas, std::vector<Combinacion>{combinacion("F2")});
+  EXPECT_EQ(b.servicio.registradas(), std::vector<Combinacion>{combinacion("F2")});
 }
 
 }  // namespace

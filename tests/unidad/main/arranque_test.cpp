@@ -29,7 +29,7 @@ TEST(Arranque, AbreLaVentanaPrincipalPonePrimeroElTituloYTerminaConCero) {
   EXPECT_EQ(errores.str(), "");
   EXPECT_EQ(titulo_al_crear, "Brevantix");
   EXPECT_EQ(p.instancia_unica.identificador, "com.quorvant.brevantix");
-  EXPECT_TRUE(p.atajos.manejador) << "the press handler is installed while the application is built";
+  EXPECT_TRUE(p.atajos.manejador()) << "the press handler is installed while the application is built";
   EXPECT_EQ(p.shell.sucesos, (std::vector<std::string>{"iniciar", "atender", "ejecutar", "crear:main", "listo"}));
   ASSERT_EQ(p.shell.creadas.size(), 1u);
   EXPECT_EQ(p.shell.creadas[0].direccion, config::ventana_principal().direccion);
@@ -37,7 +37,7 @@ TEST(Arranque, AbreLaVentanaPrincipalPonePrimeroElTituloYTerminaConCero) {
   EXPECT_EQ(p.instancia_unica.liberada, 1);
   EXPECT_EQ(p.atajos.quitados, 1);
   EXPECT_EQ(p.http.detenciones, 1);
-  EXPECT_EQ(p.descargador.cancelaciones, 1);
+  EXPECT_TRUE(p.descargador.cancelado());
 }
 
 TEST(Arranque, OtraVentanaAbiertaMantieneElProgramaVivo) {
@@ -58,7 +58,7 @@ TEST(Arranque, UnaSegundaCopiaEntregaYTerminaSinVentanas) {
   std::ostringstream errores;
   EXPECT_EQ(arrancar(p.plataforma, errores), 0);
   EXPECT_TRUE(p.shell.sucesos.empty());
-  EXPECT_FALSE(p.atajos.manejador);
+  EXPECT_FALSE(p.atajos.manejador());
   EXPECT_EQ(p.atajos.quitados, 0);
 }
 
@@ -122,7 +122,7 @@ TEST(Arranque, ElReinicioLoPideLaPaginaYTerminaElBucle) {
   };
   std::ostringstream errores;
   EXPECT_EQ(arrancar(p.plataforma, errores), 0);
-  EXPECT_EQ(p.reinicio.pedidos, 1);
+  EXPECT_TRUE(p.reinicio.pedido());
   EXPECT_EQ(p.shell.salidas, 1);
   EXPECT_TRUE(p.shell.integrados.empty()) << "the shell's built-ins never see it";
 }

@@ -37,10 +37,7 @@ int correr(const fs::path& programa) {
 }
 
 struct ReinicioContado : Reinicio {
-  int pedidos = 0;
   std::string al_reiniciar = "not restarted in this test";
-  void pedir() override { ++pedidos; }
-  bool pedido() const override { return pedidos > 0; }
   std::string reiniciar() const override { return al_reiniciar; }
 };
 
@@ -345,7 +342,7 @@ TEST_F(Actualizacion, DescargaConProgresoALaPaginaEInstala) {
 
     // process.restart: no answer; the restart is marked and the program asked to end.
     comandos.atender({"process.restart", "{}", pagina}, [](Respuesta) { ADD_FAILURE() << "restart answered"; });
-    EXPECT_EQ(reinicio.pedidos, 1);
+    EXPECT_TRUE(reinicio.pedido());
     EXPECT_EQ(shell.salidas, 1);
   }
 }

@@ -266,7 +266,8 @@ TEST_F(Instalador, UnaActualizacionArrancaElInstaladorEnModoPasivoYElProgramaTer
                            linea_de(de_la_compilacion(BREVANTIX_REGISTRADOR), argumentos_originales));
   ASSERT_TRUE(programa);
   EXPECT_EQ(programa->esperar(10s), 0u);
-  EXPECT_TRUE(fs::exists(carpeta_ / L"liberado"));
+  // Until the program ended, no other program could replace the setup it had verified and started.
+  EXPECT_EQ(leer_archivo(carpeta_ / L"liberado").value_or("(none)"), "retenido");
   EXPECT_FALSE(fs::exists(anterior));
 
   const auto datos = registro(registro_, 10s);
@@ -469,9 +470,21 @@ TEST_F(Instalador, SinElRuntimeDeWebView2LaInstalacionInteractivaLoDiceConSuPagi
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
 }
 
-// The executable's version record, icon group and manifest, read back from the file.
+// The executable's version record, icon group, manifest and header flags, read back from the file.
 TEST(RecursosWindows, ElEjecutableLlevaSuVersionSuIconoYSuManifiesto) {
   const fs::path ejecutable = de_la_compilacion(BREVANTIX_CON_RECURSOS);
+  {
+    // Terminal-Server aware, from the optional header as the loader reads it.
+    std::ifstream archivo(ejecutable, std::ios::binary);
+    IMAGE_DOS_HEADER dos{};
+    archivo.read(reinterpret_cast<char*>(&dos), sizeof dos);
+    IMAGE_NT_HEADERS64 nt{};
+    archivo.seekg(dos.e_lfanew).read(reinterpret_cast<char*>(&nt), sizeof nt);
+    ASSERT_TRUE(archivo);
+    ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    EXPECT_NE(nt.OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, 0) << std::hex
+        << nt.OptionalHeader.DllCharacteristics;
+  }
   DWORD nada = 0;
   const DWORD tamano = GetFileVersionInfoSizeW(ejecutable.c_str(), &nada);
   ASSERT_GT(tamano, 0u) << error_del_sistema("GetFileVersionInfoSizeW");
@@ -520,7 +533,8 @@ TEST(RecursosWindows, ElEjecutableLlevaSuVersionSuIconoYSuManifiesto) {
   const std::string xml(static_cast<const char*>(LockResource(LoadResource(modulo, manifiesto))),
                         SizeofResource(modulo, manifiesto));
   for (const char* parte : {">PerMonitorV2, PerMonitor<", ">true/pm<", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                            "level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "version=\"0.6.2.0\""}) {
+                            "level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "version=\"0.6.2.0\"",
+                            "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"}) {
     EXPECT_NE(xml.find(parte), std::string::npos) << parte;
   }
   FreeLibrary(modulo);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "dobles/carpetas_doble.hpp"
 #include "plataforma/comun/archivos.hpp"
@@ -44,6 +45,70 @@ TEST(ArchivosWindows, LosErroresDanElTextoDelSistemaYSuNumero) {
   EXPECT_TRUE(error.ends_with(". (os error 3)")) << error;  // ERROR_PATH_NOT_FOUND, the line break dropped
 
   EXPECT_EQ(windows::texto_de_error(0x2FFFFFFF), "Unknown error (os error 805306367)");
+}
+
+// An antivirus or indexer holds the file a moment, without sharing deletion: the save waits for it; one that
+// never lets go fails the save after the wait, and the old content stays.
+TEST(ArchivosWindows, ElReemplazoEsperaAQuienRetieneElArchivo) {
+  using namespace std::chrono_literals;
+  dobles::CarpetasDoble c;
+  const auto ruta = c.raiz / "atajos.json";
+  ASSERT_TRUE(escribir_archivo_atomico(ruta, "viejo"));
+  const auto retener = [&] {
+    return CreateFileW(ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  };
+
+  HANDLE momento = retener();
+  ASSERT_NE(momento, INVALID_HANDLE_VALUE);
+  std::thread soltar([momento] {
+    std::this_thread::sleep_for(200ms);
+    CloseHandle(momento);
+  });
+  const auto guardado = escribir_archivo_atomico(ruta, "nuevo");
+  soltar.join();
+  ASSERT_TRUE(guardado) << guardado.error();
+  EXPECT_EQ(leer_archivo(ruta), "nuevo");
+
+  HANDLE siempre = retener();
+  ASSERT_NE(siempre, INVALID_HANDLE_VALUE);
+  const auto antes = std::chrono::steady_clock::now();
+  const auto fallido = escribir_archivo_atomico(ruta, "otro");
+  const auto esperado = std::chrono::steady_clock::now() - antes;
+  CloseHandle(siempre);
+  ASSERT_FALSE(fallido);
+  EXPECT_TRUE(fallido.error().starts_with("rename ")) << fallido.error();
+  EXPECT_GE(esperado, 900ms);
+  EXPECT_EQ(leer_archivo(ruta), "nuevo");
+  for (const auto& e : std::filesystem::directory_iterator(c.raiz)) {
+    EXPECT_FALSE(e.path().filename().native().starts_with(L".atajos.json.")) << "left behind: " << utf8(e.path());
+  }
+}
+
+// The log's append takes turns on a lock; a lock another handle never lets go of is waited for a while, then
+// the line is written without it.
+TEST(ArchivosWindows, UnAnexoNoEsperaSinFinAlTurno) {
+  using namespace std::chrono_literals;
+  dobles::CarpetasDoble c;
+  const auto ruta = c.raiz / "atajos.log";
+  ASSERT_TRUE(anexar_a_archivo(ruta, "uno\n"));
+  HANDLE otro = CreateFileW(ruta.c_str(), FILE_APPEND_DATA | FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(otro, INVALID_HANDLE_VALUE);
+  OVERLAPPED turno{};
+  turno.Offset = 0xFFFFFFFE;
+  turno.OffsetHigh = 0x7FFFFFFF;
+  ASSERT_TRUE(LockFileEx(otro, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turno));
+
+  const auto antes = std::chrono::steady_clock::now();
+  auto anexado = std::async(std::launch::async, [&] { return anexar_a_archivo(ruta, "dos\n"); });
+  const bool a_tiempo = anexado.wait_for(60s) == std::future_status::ready;
+  const auto esperado = std::chrono::steady_clock::now() - antes;
+  UnlockFileEx(otro, 0, 1, 0, &turno);
+  CloseHandle(otro);
+  ASSERT_TRUE(a_tiempo) << "the append waited for the lock without end";
+  EXPECT_TRUE(anexado.get());
+  EXPECT_GE(esperado, 450ms);
+  EXPECT_EQ(leer_archivo(ruta), "uno\ndos\n");
 }
 
 TEST(ArchivosWindows, ConversionesEnElBorde) {

@@ -51,6 +51,13 @@ void preparar_rutas(Servidor& s, std::mutex& cerrojo, std::vector<Recibida>& rec
     res.status = estado;
     if (estado != 204) res.set_content(" ok " + std::to_string(estado) + "\n", "text/plain");
   });
+  // 1 MiB of "0123456789..." after the status.
+  s.Post(R"(/grande/api/efectos/disparar)", [](const httplib::Request&, httplib::Response& res) {
+    std::string cuerpo;
+    while (cuerpo.size() < 1024 * 1024) cuerpo += "0123456789";
+    res.status = 200;
+    res.set_content(cuerpo, "text/plain");
+  });
   s.Post(R"(/lento/api/efectos/disparar)", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::seconds(7));
     res.status = 200;
@@ -309,6 +316,20 @@ TEST_F(Llamada, LasRedireccionesSiguenLasReglasDelMetodo) {
     EXPECT_EQ(recibidas_[0].metodo, metodo) << estado;
     EXPECT_EQ(recibidas_[0].cuerpo, llega) << estado;
   }
+}
+
+// A body past the cap: the log line keeps its first 64 KiB, the rest is never read, and the press counts.
+TEST_F(Llamada, ElCuerpoDeLaRespuestaSeLeeHastaSuTope) {
+  const auto [linea, evento] = disparar(base_https("/grande"));
+  const std::string prefijo = "respuesta 200 en ";
+  ASSERT_TRUE(linea.starts_with(prefijo)) << linea.substr(0, 100);
+  const auto flecha = linea.find(" ms → ");
+  ASSERT_NE(flecha, std::string::npos);
+  const std::string cuerpo = linea.substr(flecha + std::string(" ms → ").size());
+  ASSERT_EQ(cuerpo.size(), cuerpo_maximo_de_respuesta);
+  EXPECT_TRUE(cuerpo.starts_with("0123456789012")) << cuerpo.substr(0, 20);
+  EXPECT_TRUE(cuerpo.ends_with("89012345")) << cuerpo.substr(cuerpo.size() - 20);  // 65536 = 6553 * 10 + 6
+  EXPECT_EQ(evento.first, "atajo:disparado");
 }
 
 TEST_F(Llamada, SinRespuesta) {

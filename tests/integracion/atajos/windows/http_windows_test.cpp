@@ -155,6 +155,30 @@ TEST_F(HttpWindowsTest, ElLimiteCubreTodoElIntercambio) {
   EXPECT_TRUE(cortado->cuerpo.error().starts_with("Operation timed out after ")) << cortado->cuerpo.error();
 }
 
+// Each byte of a dripping head keeps WinHTTP's own receive timeout from striking: only the whole-exchange
+// limit ends it (under Wine such a call ran for as long as the server dripped).
+TEST_F(HttpWindowsTest, UnServidorQueGoteaSeCortaAlLimite) {
+  auto http = cliente_de_prueba();
+  const auto antes = std::chrono::steady_clock::now();
+  const auto r = enviar_y_esperar(http, post(Servidor::en("/gotea")), 1500ms);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - antes).count();
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().starts_with("Operation timed out after ")) << r.error();
+  EXPECT_GE(ms, 1400);
+}
+
+// A body past the cap: its first bytes are kept, the rest never read.
+TEST_F(HttpWindowsTest, ElCuerpoSeLeeHastaSuTope) {
+  auto http = cliente_de_prueba();
+  const auto r = enviar_y_esperar(http, post(Servidor::en("/grande")));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->estado, 200);
+  const std::string cuerpo = cuerpo_de(r);
+  ASSERT_EQ(cuerpo.size(), cuerpo_maximo_de_respuesta) << cuerpo.substr(0, 200);
+  EXPECT_EQ(cuerpo.substr(0, 12), "012345678901");
+  EXPECT_EQ(cuerpo.substr(cuerpo.size() - 7), "9012345");  // 65536 = 6553 * 10 + 6
+}
+
 TEST_F(HttpWindowsTest, ElCertificadoDeDesarrolloSoloValeParaSusHostsYSoloEl) {
   const auto& s = Servidor::datos();
   struct Caso {
@@ -172,6 +196,9 @@ TEST_F(HttpWindowsTest, ElCertificadoDeDesarrolloSoloValeParaSusHostsYSoloEl) {
     ASSERT_FALSE(r) << c.certificado;
     EXPECT_NE(r.error().find("SSL certificate problem"), std::string::npos) << r.error();
   }
+  // The comparison stops the send from its SENDING_REQUEST callback by closing the request, as the
+  // documentation has it; Wine builds and sends the request after that callback whatever it did, so that
+  // nothing reached the server is shown on Windows only (README's check-list).
   HttpWindows sin_archivo("Z:/no/such/certificate.pem", {"127.0.0.1"});
   const auto r = enviar_y_esperar(sin_archivo, post(Servidor::en("/eco")));
   ASSERT_FALSE(r);

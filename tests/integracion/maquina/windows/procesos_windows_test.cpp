@@ -71,7 +71,8 @@ TEST(ProcesosWindows, LaConsultaDelEquipoLlegaAlPowershellDeLaRutaConSusArgument
       "A:-NoProfile",
       "A:-NonInteractive",
       "A:-Command",
-      "A:$ErrorActionPreference='SilentlyContinue'; Get-CimInstance Win32_VideoController | ForEach-Object { 'G:' + "
+      "A:[Console]::OutputEncoding=New-Object System.Text.UTF8Encoding $false; "
+      "$ErrorActionPreference='SilentlyContinue'; Get-CimInstance Win32_VideoController | ForEach-Object { 'G:' + "
       "$_.Name }; 'M:' + (Get-CimInstance Win32_PhysicalMemory | Measure-Object -Property Capacity -Sum).Sum",
       "E:dispositivo",  // the null device
       "H:no",
