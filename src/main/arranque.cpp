@@ -96,17 +96,15 @@ int arrancar(Plataforma& p, std::ostream& errores) {
       [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
-  Despachador despachador(app.tareas, cuerpos_de_comandos(app));
-  ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
-  EntradaDeSolicitudes entrada(p.shell, despachador, &actualizacion);
-  p.shell.atender([&entrada](Solicitud s, Responder r) { entrada.recibir(std::move(s), std::move(r)); });
+  EntradaDeSolicitudes entrada(p.shell, app.tareas, cuerpos_de_comandos(app), app.actualizador, p.reinicio);
+  entrada.atender(p.shell);
 
   auto estado = p.shell.ejecutar([&]() -> Hecho {
     if (auto principal = p.shell.crear_ventana(config::ventana_principal()); !principal) {
       return fallo(principal.error());
     }
     paso_de_preparacion(app);
-    entrada.abrir();
+    entrada.recepcion.abrir();
     return {};
   });
   const bool a_tiempo = terminar_lo_pendiente(p, app);

@@ -1,34 +1,33 @@
 #pragma once
-// Where every page request arrives: the access check, then the program's dispatcher or the shell's own
-// built-in commands. Requests are held until the setup step has finished.
+// The request entry of one run, as start-up wires it: the dispatcher over the program's commands, the
+// updater's commands beside the shell's built-ins, and the reception every page request arrives at. The
+// test harness that runs the real shell builds the same object, so the two cannot drift apart.
 
-#include <deque>
-#include <utility>
-
+#include "actualizador/actualizador.hpp"
 #include "main/comandos_de_actualizacion.hpp"
 #include "main/despachador.hpp"
+#include "main/recepcion_de_solicitudes.hpp"
+#include "plataforma/comun/tareas.hpp"
+#include "plataforma/servicios/reinicio.hpp"
 #include "plataforma/servicios/shell.hpp"
 
 namespace brevantix {
 
-class EntradaDeSolicitudes {
- public:
-  // Without `actualizacion` (tests of the shell alone), the updater's names reach the shell's built-ins.
-  EntradaDeSolicitudes(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
+struct EntradaDeSolicitudes {
+  EntradaDeSolicitudes(Shell& shell, Tareas& tareas, CuerposDeComandos cuerpos, actualizador::Actualizador& actualizador,
+                       Reinicio& reinicio)
+      : despachador(tareas, std::move(cuerpos)),
+        actualizacion(actualizador, reinicio, shell, tareas),
+        recepcion(shell, despachador, &actualizacion) {}
 
-  // On the UI thread.
-  void recibir(Solicitud solicitud, Responder responder);
-  // Starts handling requests, first the ones that waited, in arrival order.
-  void abrir();
+  // Every request the shell receives goes to the reception from now on.
+  void atender(Shell& shell) {
+    shell.atender([this](Solicitud s, Responder r) { recepcion.recibir(std::move(s), std::move(r)); });
+  }
 
- private:
-  void atender(Solicitud solicitud, Responder responder);
-
-  Shell& shell_;
-  Despachador& despachador_;
-  ComandosDeActualizacion* actualizacion_;
-  bool abierto_ = false;
-  std::deque<std::pair<Solicitud, Responder>> en_espera_;
+  Despachador despachador;
+  ComandosDeActualizacion actualizacion;
+  RecepcionDeSolicitudes recepcion;
 };
 
 }  // namespace brevantix
