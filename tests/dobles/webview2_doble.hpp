@@ -23,7 +23,7 @@
 
 #include "dobles/webview2_bases.hpp"
 #include "plataforma/url/url.hpp"
-#include "plataforma/windows/cola_de_ui_windows.hpp"
+#include "plataforma/windows/cola_de_ui_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::dobles::webview2 {
@@ -38,7 +38,7 @@ inline LPWSTR copia_com(const std::string& utf8) {
 
 // Where the fakes' later answers come from: the calling thread's message loop, which must run for them.
 inline HiloUi& bucle_de_los_dobles() {
-  thread_local std::shared_ptr<windows::ColaDeUiWindows> cola = *windows::ColaDeUiWindows::crear();
+  thread_local std::shared_ptr<windows::ColaDeUiWin32> cola = *windows::ColaDeUiWin32::crear();
   return *cola;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apoyo/proceso.hpp"
 #include "dobles/impresion.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
@@ -22,13 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string ejecutar_orden(const std::string& orden) {
-  std::string texto;
-  if (FILE* f = ::popen((orden + " 2>/dev/null").c_str(), "r")) {
-    char bloque[4096];
-    while (std::size_t n = std::fread(bloque, 1, sizeof bloque, f)) texto.append(bloque, n);
-    ::pclose(f);
-  }
-  return texto;
+  return prueba::ejecutar({"sh", "-c", orden + " 2>/dev/null"}).salida;
 }
 
 bool esperar(const std::function<bool()>& condicion, std::chrono::milliseconds plazo = 10s) {
@@ -111,7 +106,7 @@ class Pantalla : public ::testing::Test {
   // Runs `guion` on a worker thread while the real shell's loop runs on this one. A small focused "main"
   // window keeps the loop alive, is the output's reference, and shows whether the output steals focus.
   void correr(const std::function<void(Shell&)>& guion) {
-    linux_gtk::AjustesDelShell a;
+    AjustesDelShell a;
     a.nombre_de_la_app = "Brevantix";
     a.version_de_la_app = "0.6.2";
     a.pagina_de_carga = [] { return std::string("<!doctype html>"); };

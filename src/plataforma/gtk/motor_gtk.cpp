@@ -49,7 +49,7 @@ void al_destruir(GtkWidget*, gpointer datos) {
 
 }  // namespace
 
-MotorGtk::MotorGtk(AjustesDelShell ajustes) : ajustes_(std::move(ajustes)), cola_(ColaDeUi::crear()) {}
+MotorGtk::MotorGtk(AjustesDelShell ajustes) : ajustes_(std::move(ajustes)), cola_(ColaDeUiGtk::crear()) {}
 
 MotorGtk::~MotorGtk() {
   cola_->cerrar();

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "plataforma/gtk/ajustes_del_shell.hpp"
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/shell/ajustes_del_shell.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/shell/motor.hpp"
 
 namespace brevantix::linux_gtk {
@@ -32,7 +32,7 @@ class MotorGtk final : public Motor {
 
  private:
   AjustesDelShell ajustes_;
-  std::shared_ptr<ColaDeUi> cola_;
+  std::shared_ptr<ColaDeUiGtk> cola_;
   WebKitWebContext* contexto_ = nullptr;
   GMainLoop* bucle_ = nullptr;
 };

@@ -12,7 +12,7 @@ constexpr const char* marca_de_fallo = "\x01" "e";
 // The reply object answers on the UI thread only, and only once.
 class RespuestaRetenida final : public RespuestaNativa {
  public:
-  RespuestaRetenida(WebKitScriptMessageReply* r, std::shared_ptr<ColaDeUi> cola)
+  RespuestaRetenida(WebKitScriptMessageReply* r, std::shared_ptr<ColaDeUiGtk> cola)
       : respuesta_(webkit_script_message_reply_ref(r)), cola_(std::move(cola)) {}
   ~RespuestaRetenida() override {
     if (!respuesta_) return;
@@ -41,7 +41,7 @@ class RespuestaRetenida final : public RespuestaNativa {
 
  private:
   WebKitScriptMessageReply* respuesta_;
-  std::shared_ptr<ColaDeUi> cola_;
+  std::shared_ptr<ColaDeUiGtk> cola_;
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
   return peticion;
 }
 
-std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
+std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUiGtk> cola) {
   return std::make_unique<RespuestaRetenida>(respuesta, std::move(cola));
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/servicios/shell.hpp"
 #include "plataforma/shell/motor.hpp"
 #include "plataforma/shell/puente/trama.hpp"
@@ -30,6 +30,6 @@ void instalar_puente(WebKitUserContentManager* contenido);
 std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
 
 // Holds `respuesta` (adds a reference) until it is answered, on the UI thread, or dropped from any thread.
-std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
+std::unique_ptr<RespuestaNativa> respuesta_webkit(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUiGtk> cola);
 
 }  // namespace brevantix::linux_gtk

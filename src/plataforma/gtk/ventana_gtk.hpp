@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/servicios/ventanas.hpp"
 #include "plataforma/shell/motor.hpp"
 
@@ -26,7 +26,7 @@ struct EstadoDeVentana {
 // runs).
 struct EnlaceDeVista {
   AvisosDeVista avisos;
-  std::shared_ptr<ColaDeUi> cola;  // where replies are released
+  std::shared_ptr<ColaDeUiGtk> cola;  // where replies are released
   std::string origen = "null";
 };
 

@@ -1,6 +1,5 @@
 #include "plataforma/webview2/motor_webview2.hpp"
 
-#include "config/origenes.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
@@ -22,13 +21,18 @@ Monitor monitor_para_crear() {
 // The window went (closed, or the program ended) while the runtime was making its web view.
 constexpr const char* texto_cerrada_al_crear = "the window was closed while its web view was being made";
 
+// The runtime's usual switches as the shipped browser apps have them, so media may play without a gesture.
+const std::wstring argumentos_del_navegador =
+    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
+
 }  // namespace
 
-MotorWebView2::MotorWebView2(AjustesDelShellWindows ajustes) : ajustes_(std::move(ajustes)) {
+MotorWebView2::MotorWebView2(AjustesDelShell ajustes, FabricaDeEntorno fabrica)
+    : ajustes_(std::move(ajustes)), fabrica_(std::move(fabrica)) {
   // Before the process's first window (the queue's), as the system requires; the manifest normally gave it
   // already. Without it the windows are scaled as bitmaps and every monitor reports 96 DPI, but they work.
   (void)activar_dpi_por_monitor();
-  if (auto cola = ColaDeUiWindows::crear()) {
+  if (auto cola = ColaDeUiWin32::crear()) {
     cola_ = std::move(*cola);
   } else {
     fallo_de_la_cola_ = cola.error();
@@ -60,8 +64,8 @@ Hecho MotorWebView2::iniciar() {
 }
 
 Hecho MotorWebView2::crear_el_entorno() {
-  AjustesDelEntorno entorno{ajustes_.argumentos_del_navegador, {a_utf16(config::esquema_propio)}};
-  auto e = crear_entorno(ajustes_.fabrica, ajustes_.datos_web.value_or(std::filesystem::path()), std::move(entorno));
+  AjustesDelEntorno entorno{argumentos_del_navegador, {a_utf16(ajustes_.esquema_propio)}};
+  auto e = crear_entorno(fabrica_, ajustes_.datos_web.value_or(std::filesystem::path()), std::move(entorno));
   if (!e) return fallo(e.error());
   if (entorno_) entorno_->Release();
   entorno_ = *e;
@@ -163,7 +167,7 @@ Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const Ajustes
   }
   e->puente = std::move(*puente);
   auto paginas = ServidorDePaginasPropias::servir(
-      e->vista, entorno_, PaginasPropias{ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
+      e->vista, entorno_, PaginasPropias{ajustes_.esquema_propio, ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
   if (!paginas) return fallar(paginas.error());
   *servidor = std::move(*paginas);
   ajustar_vista(*e);
