@@ -17,6 +17,7 @@ namespace brevantix::contrato {
 template <class F>
 class ContratoDeDescarga : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_FALSE(fabrica.en("").ends_with(":0")) << "run through con_servidor_https"; }
   Resultado<Descarga> obtener(std::string direccion, std::uint64_t tamano_maximo = 0,
                               std::vector<std::pair<std::string, std::string>> cabeceras = {}) {
     return fabrica.descargador().obtener({std::move(direccion), std::move(cabeceras), std::chrono::seconds(10), tamano_maximo},

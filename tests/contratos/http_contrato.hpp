@@ -1,6 +1,5 @@
 #pragma once
-// What every HTTPS client promises its callers, against a loopback server with the routes of
-// sitio_de_prueba.hpp. `F` gives `std::unique_ptr<Http> cliente()` (a new client each time),
+// What every HTTPS client promises its callers, against the loopback server of apoyo/servidor_https.py. `F` gives `std::unique_ptr<Http> cliente()` (a new client each time),
 // `std::string en(ruta)` (https://127.0.0.1:PORT + ruta), `std::string en_claro(ruta)` (the plain-HTTP
 // listener).
 
@@ -51,6 +50,7 @@ inline PeticionHttp post(std::string direccion, std::string cuerpo = R"({"efecto
 template <class F>
 class ContratoDeHttp : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_FALSE(fabrica.en("").ends_with(":0")) << "run through con_servidor_https"; }
   F fabrica;
 };
 

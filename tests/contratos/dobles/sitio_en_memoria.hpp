@@ -1,5 +1,5 @@
 #pragma once
-// The routes of the loopback test server (servidor_https.py), answered in memory, for the doubles of the
+// The routes of the loopback test server (apoyo/servidor_https.py), answered in memory, for the doubles of the
 // HTTP client and the download: what a server would send, never what a client should make of it.
 
 #include <chrono>
