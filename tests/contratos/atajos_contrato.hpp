@@ -1,6 +1,6 @@
 #pragma once
 // What every global shortcut service promises its callers. `F` gives:
-//   ServicioDeAtajos& servicio();
+//   AtajosGlobales& servicio();
 //   std::shared_ptr<void> ocupar(const Combinacion&);   // another program holds it while the holder lives
 //   bool otro_puede_tomar(const Combinacion&);           // another program could take it now
 //   void pulsar(const Combinacion&);                     // the user presses and releases its keys
@@ -37,7 +37,7 @@ class ContratoDeAtajos : public ::testing::Test {
   }
   void TearDown() override { EXPECT_TRUE(fabrica.servicio().quitar_todos()); }
 
-  ServicioDeAtajos& servicio() { return fabrica.servicio(); }
+  AtajosGlobales& servicio() { return fabrica.servicio(); }
   // Presses arrive in order: once `ultima` has come, every press before it has too.
   void pulsar_y_esperar(const std::vector<Combinacion>& teclas, const Combinacion& ultima) {
     const auto antes = std::ranges::count(pulsadas, ultima);

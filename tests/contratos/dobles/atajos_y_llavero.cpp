@@ -11,7 +11,7 @@ namespace brevantix::contrato {
 struct AtajosGlobalesDoble {
   dobles::AtajosGlobalesDoble doble;
 
-  ServicioDeAtajos& servicio() { return doble; }
+  AtajosGlobales& servicio() { return doble; }
   std::shared_ptr<void> ocupar(const Combinacion& c) {
     doble.ocupadas.push_back(c);
     return std::shared_ptr<void>(nullptr, [this, c](void*) { std::erase(doble.ocupadas, c); });

@@ -13,7 +13,7 @@
 #undef None
 #include "plataforma/combinaciones/teclas.hpp"
 #include "plataforma/gtk/atajos_x11.hpp"
-#include "plataforma/gtk/teclas_fisicas.hpp"
+#include "plataforma/gtk/teclas_x11.hpp"
 #include "plataforma/linux/llavero_secret.hpp"
 
 namespace brevantix::contrato {
@@ -69,7 +69,7 @@ struct AtajosX11 {
   HiloDeLaPrueba ui;
   linux_gtk::AtajosX11 atajos{ui};
 
-  ServicioDeAtajos& servicio() { return atajos; }
+  AtajosGlobales& servicio() { return atajos; }
   std::shared_ptr<void> ocupar(const Combinacion& c) {
     auto otro = std::make_shared<OtroCliente>();
     EXPECT_TRUE(otro->agarrar(c));

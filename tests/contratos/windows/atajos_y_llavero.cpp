@@ -53,7 +53,7 @@ struct AtajosWindows {
   UiDePrueba ui;
   windows::AtajosWindows atajos{ui};
 
-  ServicioDeAtajos& servicio() { return atajos; }
+  AtajosGlobales& servicio() { return atajos; }
   std::shared_ptr<void> ocupar(const Combinacion& c) {
     auto otro = std::make_shared<OtroPrograma>();
     EXPECT_TRUE(otro->atajos.registrar(c));
