@@ -13,6 +13,8 @@ Writes "<https port> <plain port>" to PORTS_FILE once both listeners are up. Pat
   /corta               200 announcing 100 bytes, sends 5, then stalls
   /gotea               the answer's head one byte every 100 ms, for a minute
   /grande              200 with 1 MiB of body: "0123456789" over and over
+  /retenida            held until /suelta (or a minute), then 200; counted by /recibidas when it arrives
+                       and by /anotadas once it was answered, whether or not the client was still there
 """
 import socket
 import ssl
@@ -22,7 +24,9 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 conexiones_http = 0
-anotadas = 0  # requests to /anota answered in full
+anotadas = 0  # requests to /anota answered in full, and to /retenida answered at all
+recibidas = 0  # requests to /retenida that arrived
+suelta = threading.Event()
 puertos = {}
 
 
@@ -41,7 +45,7 @@ class Manejador(BaseHTTPRequestHandler):
         self.wfile.write(cuerpo)
 
     def atender(self):
-        global anotadas
+        global anotadas, recibidas
         largo = int(self.headers.get("Content-Length") or 0)
         cuerpo = self.rfile.read(largo) if largo else b""
         partes = self.path.split("/")
@@ -59,6 +63,18 @@ class Manejador(BaseHTTPRequestHandler):
         elif self.path == "/anota":
             self.responder(200, b"anotada")
             anotadas += 1
+        elif self.path == "/retenida":
+            recibidas += 1
+            suelta.wait(60)
+            try:
+                self.responder(200, b"retenida")
+            finally:
+                anotadas += 1
+        elif self.path == "/recibidas":
+            self.responder(200, str(recibidas).encode())
+        elif self.path == "/suelta":
+            suelta.set()
+            self.responder(200, b"suelta")
         elif self.path == "/anotadas":
             self.responder(200, str(anotadas).encode())
         elif self.path == "/conexiones-http":

@@ -1,6 +1,6 @@
 #pragma once
 // The shortcut service's front over hooks that keep everything in memory; tests press keys by calling
-// `pulsar`.
+// `pulsar`, and, as on a real system, only a registered combination reaches the handler.
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +29,10 @@ class AtajosGlobalesDoble : public AtajosGlobales {
     return r;
   }
   using AtajosGlobales::manejador;
-  void pulsar(const Combinacion& c, EstadoDeTecla estado = EstadoDeTecla::pulsada) { manejador()(c, estado); }
+  void pulsar(const Combinacion& c, EstadoDeTecla estado = EstadoDeTecla::pulsada) {
+    const auto& r = registrados();
+    if (std::ranges::find(r, c, &AtajoRegistrado::combinacion) != r.end()) manejador()(c, estado);
+  }
 
  protected:
   Hecho en_contexto(const std::function<Hecho()>& trabajo) override { return trabajo(); }

@@ -1,6 +1,8 @@
 #pragma once
 // An HTTP client that records requests and gives scripted answers, each from its own thread as the real
-// client answers from its own.
+// client answers from its own, under the rules every real client keeps: requests with control characters
+// and plain-HTTP addresses go nowhere, a body is cut at the cap, answers never overlap, and once stopped
+// nothing more is answered or taken.
 
 #include <functional>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "plataforma/comun/peticion_segura.hpp"
 #include "plataforma/servicios/http.hpp"
 
 namespace brevantix::dobles {
@@ -45,17 +48,38 @@ class HttpDoble : public Http {
 
   Hecho enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) override {
     if (fallo_al_preparar) return fallo(*fallo_al_preparar);
+    if (auto bien = comprobar_peticion(peticion.metodo, peticion.direccion, peticion.cabeceras); !bien) return bien;
     std::lock_guard l(cerrojo_);
+    if (detenido_) return fallo("the program is closing");
     limite_ = limite;
     peticiones_.push_back(peticion);
-    hilos_.emplace_back([this, p = std::move(peticion), al = std::move(al_contestar)] { al(contestar(p)); });
+    hilos_.emplace_back([this, p = std::move(peticion), al = std::move(al_contestar)] {
+      auto respuesta = p.direccion.starts_with("https://")
+                           ? contestar(p)
+                           : fallo("only https addresses are allowed: " + p.direccion.substr(0, p.direccion.find(':')) +
+                                   " is not https");
+      if (respuesta && respuesta->cuerpo && respuesta->cuerpo->size() > cuerpo_maximo_de_respuesta) {
+        respuesta->cuerpo->resize(cuerpo_maximo_de_respuesta);
+      }
+      std::lock_guard a(respondiendo_);
+      if (detenido_) return;
+      al(std::move(respuesta));
+    });
     return {};
   }
-  void detener() override { ++detenciones; }
+  void detener() override {
+    std::lock_guard a(respondiendo_);
+    std::lock_guard l(cerrojo_);
+    detenido_ = true;
+    ++detenciones;
+  }
   int detenciones = 0;
 
  private:
   mutable std::mutex cerrojo_;
+  // Held while an answer runs. Recursive: an answer may send another request or stop the client.
+  std::recursive_mutex respondiendo_;
+  bool detenido_ = false;
   std::vector<PeticionHttp> peticiones_;
   std::chrono::milliseconds limite_{0};
   std::vector<std::thread> hilos_;
