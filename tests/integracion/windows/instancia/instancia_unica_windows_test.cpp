@@ -183,28 +183,32 @@ TEST(InstanciaUnicaWindows, ClientesQueNoEntreganNadaNiCuentanNiDetienen) {
   struct Caso {
     const char* que;
     std::string envia;
-    bool sigue_abierto;
+    bool siguen_abiertos;
+    int clientes = 1;
   };
   const Caso casos[] = {
       {"connects and closes", "", false},
       {"half the message, then closes", "brevantix: segundo", false},
       {"another message, then waits", "hola\n", true},
-      {"stays silent", "", true},
+      // Two at once, so that no later start in between lets the running copy give the first one up.
+      {"two stay silent", "", true, 2},
   };
   std::vector<HANDLE> abiertos;
   int esperadas = 0;
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.que);
-    HANDLE cliente = abrir_como_cliente(tubo);
-    ASSERT_NE(cliente, INVALID_HANDLE_VALUE) << texto_de_error(GetLastError());
-    DWORD escritos = 0;
-    if (!caso.envia.empty()) {
-      ASSERT_TRUE(WriteFile(cliente, caso.envia.data(), static_cast<DWORD>(caso.envia.size()), &escritos, nullptr));
-    }
-    if (caso.sigue_abierto) {
-      abiertos.push_back(cliente);
-    } else {
-      CloseHandle(cliente);
+    for (int i = 0; i < caso.clientes; ++i) {
+      HANDLE cliente = abrir_como_cliente(tubo);
+      ASSERT_NE(cliente, INVALID_HANDLE_VALUE) << texto_de_error(GetLastError());
+      DWORD escritos = 0;
+      if (!caso.envia.empty()) {
+        ASSERT_TRUE(WriteFile(cliente, caso.envia.data(), static_cast<DWORD>(caso.envia.size()), &escritos, nullptr));
+      }
+      if (caso.siguen_abiertos) {
+        abiertos.push_back(cliente);
+      } else {
+        CloseHandle(cliente);
+      }
     }
     // A real later start is the barrier: it is handed over, and it alone counts.
     EXPECT_EQ(segunda_copia(id), salida_entregada);
