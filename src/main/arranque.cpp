@@ -93,7 +93,8 @@ int arrancar(Plataforma& p, std::ostream& errores) {
   Aplicacion app(p);  // the shortcut state exists from here on
   if (auto hecho = p.bucle.iniciar(); !hecho) return no_pudo_abrirse(hecho.error());
   auto hecho = p.atajos.iniciar(
-      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
+      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); },
+      [&app] { al_perder_atajos(app); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
   EntradaDeSolicitudes entrada(p.shell, p.bucle, app.tareas, cuerpos_de_comandos(app), app.actualizador, p.reinicio);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,8 +44,10 @@ struct TeclaNativa {
   bool operator==(const TeclaNativa&) const = default;
 };
 
-// One combination the registry holds, with the native key it took and a number of its own (the lowest
-// free one from 1: a system that names its grabs by number uses it).
+// One combination the registry holds, with the native key it took and a number of its own (a system that
+// names its grabs by number uses it). Numbers only grow: one given to a combination is not given to
+// another until the backend's range runs out, so a press the system queued for a released shortcut is never
+// taken for a later one.
 struct AtajoRegistrado {
   Combinacion combinacion;
   TeclaNativa tecla;
@@ -61,6 +64,17 @@ struct Agarre {
   static Agarre rechazado(std::string detalle) { return {Tipo::rechazado, std::move(detalle)}; }
 };
 
+// A shortcut the system dropped after its keys changed under it (a new keyboard layout).
+struct AtajoPerdido {
+  Combinacion combinacion;
+  bool escribe = false;  // it now types a character, so the typing rule refuses it; `motivo` is empty
+  std::string motivo;    // otherwise: why it could not be registered again, as registration words it
+  bool operator==(const AtajoPerdido&) const = default;
+};
+
+// Told on the UI thread that shortcuts were dropped; `perdidos` says which.
+using AvisoDePerdidos = std::function<void()>;
+
 class AtajosGlobales {
  public:
   AtajosGlobales() = default;
@@ -68,8 +82,9 @@ class AtajosGlobales {
   // The registry stands for what the system holds for this program: never copied.
   AtajosGlobales(const AtajosGlobales&) = delete;
   AtajosGlobales& operator=(const AtajosGlobales&) = delete;
-  // Installs the one press handler; called once while the application is built.
-  Hecho iniciar(ManejadorDePulsaciones manejador);
+  // Installs the one press handler and whom to tell about dropped shortcuts; called once while the
+  // application is built.
+  Hecho iniciar(ManejadorDePulsaciones manejador, AvisoDePerdidos al_perder = {});
   // Releases every shortcut this program registered.
   Hecho quitar_todos();
   // Releases one shortcut this program registered; one it does not hold is no failure. The others stay
@@ -81,14 +96,25 @@ class AtajosGlobales {
   std::vector<Hecho> registrar_todas(std::span<const Combinacion> combinaciones);
   // A list of one.
   Hecho registrar(const Combinacion& combinacion);
+  // Whether each combination types a character on this system as its keyboard is now (on Windows, AltGr
+  // is Ctrl+Alt): the typing rule refuses those too. None types when the service cannot work.
+  std::vector<bool> escriben(std::span<const Combinacion> combinaciones);
+  // The shortcuts the system dropped and that were not registered again since; each is told once.
+  std::vector<AtajoPerdido> perdidos();
 
  protected:
   // For the backend, in its own context: the registry, and the handler to tell presses to.
   const std::vector<AtajoRegistrado>& registrados() const { return registrados_; }
-  std::vector<AtajoRegistrado>& registrados_a_cambiar() { return registrados_; }
   const AtajoRegistrado* registrado(const TeclaNativa& tecla) const;
   const AtajoRegistrado* registrado(int numero) const;
   const ManejadorDePulsaciones& manejador() const { return manejador_; }
+  const AvisoDePerdidos& aviso_de_perdidos() const { return al_perder_; }
+
+  // After the native keys changed under the registry (a new keyboard layout): releases every shortcut,
+  // then registers them all again, each on its new key and with its own number. Releasing all first lets
+  // two keys a layout swaps (A and Q on AZERTY) take each other's codes. What types now, has no key or is
+  // refused leaves the registry for `perdidos`. Whether any was dropped; in the service's context.
+  bool volver_a_registrar();
 
   // One shortcut asked for, its native key known and not held by this program.
   struct Pedido {
@@ -117,11 +143,22 @@ class AtajosGlobales {
   virtual Agarre agarrar(const Pedido& pedido) = 0;
   // Releases one key this program holds.
   virtual Hecho soltar(const AtajoRegistrado& atajo) = 0;
+  // Whether the combination types a character as the keyboard is now; see `escriben`.
+  virtual bool escribe(const Combinacion&) { return false; }
+  // The highest number the system takes; numbers go from 1 up to it, then round again through the free ones.
+  virtual int ultimo_numero() const { return std::numeric_limits<int>::max(); }
   // After keys left the registry, for what the backend keeps about them.
   virtual void al_soltar() {}
 
+  // The next number to give: the first after the last one given that neither the registry nor `pedidos`
+  // uses, round through the backend's range; 0 when every number is in use.
+  int numero_libre(std::span<const Pedido> pedidos);
+
   ManejadorDePulsaciones manejador_;
+  AvisoDePerdidos al_perder_;
   std::vector<AtajoRegistrado> registrados_;  // in order of their numbers
+  std::vector<AtajoPerdido> perdidos_;
+  int ultimo_dado_ = 0;
 };
 
 }  // namespace brevantix
