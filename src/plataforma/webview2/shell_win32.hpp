@@ -34,9 +34,7 @@ struct AjustesDelShellWindows {
   std::string politica_de_contenido;             // its Content-Security-Policy header
   // The web views' user-data folder (storage, cookies, cache); none: the runtime's default beside the program.
   std::optional<std::filesystem::path> datos_web;
-  // The runtime's usual switches as the shipped browser apps have them, so media may play without a gesture.
-  std::wstring argumentos_del_navegador =
-      L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
+  std::wstring argumentos_del_navegador = windows::argumentos_del_navegador;
   FabricaDeEntorno fabrica = fabrica_del_cargador();
 };
 

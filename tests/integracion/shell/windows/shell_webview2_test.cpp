@@ -129,8 +129,10 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   ASSERT_TRUE(shell.iniciar());
   EXPECT_EQ(f.llamadas, 1);
   EXPECT_EQ(f.carpeta, "C:\\datos\\com.quorvant.brevantix\\webview");
+  // Covered windows keep painting: the output window is captured while others cover it.
   EXPECT_EQ(f.argumentos,
-            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,CalculateNativeWinOcclusion"
+            " --disable-backgrounding-occluded-windows --autoplay-policy=no-user-gesture-required");
   ASSERT_EQ(f.esquemas.size(), 1u);
   EXPECT_EQ(f.esquemas[0].nombre, "brevantix");
   EXPECT_TRUE(f.esquemas[0].seguro);
