@@ -233,6 +233,11 @@ struct BaseWebResourceRequestedEventArgs : public ICoreWebView2WebResourceReques
   HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT *context) override { return E_NOTIMPL; }
 };
 
+// ICoreWebView2ProcessFailedEventArgs
+struct BaseProcessFailedEventArgs : public ICoreWebView2ProcessFailedEventArgs {
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND *value) override { return E_NOTIMPL; }
+};
+
 // ICoreWebView2PermissionRequestedEventArgs
 struct BasePermissionRequestedEventArgs : public ICoreWebView2PermissionRequestedEventArgs {
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR *uri) override { return E_NOTIMPL; }

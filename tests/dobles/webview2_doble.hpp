@@ -163,6 +163,16 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
 };
 
 // A request's headers; names compared without case, as HTTP does.
+class FalloDeProcesoFalso final : public Com<BaseProcessFailedEventArgs> {
+ public:
+  explicit FalloDeProcesoFalso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) : Com({IID_ICoreWebView2ProcessFailedEventArgs}), clase(clase) {}
+  COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override {
+    *v = clase;
+    return S_OK;
+  }
+};
+
 class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
  public:
   explicit CabecerasFalsas(std::map<std::string, std::string> cabeceras)
@@ -282,6 +292,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::vector<std::string> mensajes_json;
   std::vector<std::string> navegaciones;  // Navigate
   std::vector<std::string> filtros_de_recursos;
+  int recargas = 0;  // Reload
 
   // What a page causes.
   void recibir_texto(const std::string& fuente_del_documento, const std::string& texto) {
@@ -324,6 +335,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : permisos_) h->Invoke(this, &p);
     return p.estado;
   }
+  // One of the view's processes fails.
+  void fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) {
+    FalloDeProcesoFalso f(clase);
+    for (auto& [_, h] : procesos_fallidos_) h->Invoke(this, &f);
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -336,7 +352,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   }
   std::size_t manejadores() const {
     return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
-           ventanas_nuevas_.size();
+           ventanas_nuevas_.size() + procesos_fallidos_.size();
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** v) override {
@@ -421,6 +437,14 @@ class WebViewFalsa final : public Com<BaseWebView> {
   HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override {
     return quitar(ventanas_nuevas_, t);
   }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    ++recargas;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(procesos_fallidos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { return quitar(procesos_fallidos_, t); }
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h,
                                                  EventRegistrationToken* t) override {
     return agregar(descargas_, h, t);
@@ -454,6 +478,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
+  std::map<INT64, ICoreWebView2ProcessFailedEventHandler*> procesos_fallidos_;
 };
 
 // A window's controller, holding the web view it gives out.

@@ -48,6 +48,7 @@ ShellWin32::~ShellWin32() {
   destruir_ventanas();
   if (cola_) cola_->cerrar();
   servidores_.clear();
+  vigilancias_.clear();
   if (entorno_) entorno_->Release();
   if (com_iniciado_) CoUninitialize();
 }
@@ -125,6 +126,7 @@ Resultado<std::shared_ptr<Ventana>> ShellWin32::crear_en_ui(const AjustesDeVenta
   if (auto r = preparar_vista(*e, ajustes); !r) {
     puente_.desconectar(e->etiqueta);
     servidores_.erase(e->etiqueta);
+    vigilancias_.erase(e->etiqueta);
     soltar_vista(*e);
     DestroyWindow(*hwnd);  // not registered yet, so its end is not the program's
     return fallo(r.error());
@@ -174,6 +176,9 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
       e.vista, entorno_, PaginasPropias{ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
   if (!servidor) return fallo(servidor.error());
   servidores_.insert_or_assign(e.etiqueta, std::move(*servidor));
+  auto vigilancia = VigilanciaDeProcesos::vigilar(e.vista);
+  if (!vigilancia) return fallo(vigilancia.error());
+  vigilancias_.insert_or_assign(e.etiqueta, std::move(*vigilancia));
   ajustar_vista(e);
   return comprobar_webview2(e.controlador->put_IsVisible(TRUE), "IsVisible");
 }
@@ -190,6 +195,7 @@ void ShellWin32::al_destruir(const std::string& etiqueta) {
     ninguna = ventanas_.empty();
   }
   servidores_.erase(etiqueta);
+  vigilancias_.erase(etiqueta);
   puente_.desconectar(etiqueta);
   soltar_vista(*e);
   e->hwnd = nullptr;

@@ -21,6 +21,7 @@
 #include "plataforma/webview2/entorno_webview2.hpp"
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
+#include "plataforma/webview2/recuperacion_webview2.hpp"
 #include "plataforma/webview2/ventana_hwnd.hpp"
 #include "plataforma/windows/cola_de_ui_windows.hpp"
 
@@ -81,6 +82,7 @@ class ShellWin32 final : public Shell {
   mutable std::mutex mutex_;  // guards the registry, which any thread may read
   std::map<std::string, std::shared_ptr<EstadoDeVentanaHwnd>, std::less<>> ventanas_;
   std::map<std::string, std::unique_ptr<ServidorDePaginasPropias>, std::less<>> servidores_;  // UI thread only
+  std::map<std::string, std::unique_ptr<VigilanciaDeProcesos>, std::less<>> vigilancias_;    // UI thread only
 };
 
 }  // namespace brevantix::windows

@@ -252,6 +252,30 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   EXPECT_EQ((*out)->direccion_actual().value_or(""), std::string(config::origen_propio) + "/");
 }
 
+TEST(shell_webview, UnaPaginaCuyoProcesoCaeOSeCuelgaSeRecarga) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(f));
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(salida()));
+  struct Caso {
+    COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+    int recargas;
+  };
+  // Only the page's own renderer needs a reload; the runtime replaces the others by itself.
+  for (const Caso& c : {Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, 0},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.clase));
+    for (auto& controlador : f.entorno.controladores) {
+      const int antes = controlador->vista.recargas;
+      controlador->vista.fallar_proceso(c.clase);
+      EXPECT_EQ(controlador->vista.recargas - antes, c.recargas);
+    }
+  }
+}
+
 TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVista) {
   Fabrica f;
   ShellWin32 shell(ajustes_de_prueba(f));
