@@ -57,7 +57,9 @@ class Com : public Base {
 
 class AjustesFalsos final : public Com<BaseSettings> {
  public:
-  AjustesFalsos() : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2}) {}
+  AjustesFalsos()
+      : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3, IID_ICoreWebView2Settings4,
+             IID_ICoreWebView2Settings5}) {}
   std::map<std::string, bool> puestos;
   std::optional<std::string> agente_de_usuario;
 
@@ -66,6 +68,11 @@ class AjustesFalsos final : public Com<BaseSettings> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return poner("IsZoomControlEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override { return poner("IsStatusBarEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL v) override { return poner("IsPinchZoomEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
+    return poner("AreBrowserAcceleratorKeysEnabled", v);
+  }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return poner("IsScriptEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return poner("IsWebMessageEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return poner("AreDevToolsEnabled", v); }
@@ -484,16 +491,21 @@ class WebViewFalsa final : public Com<BaseWebView> {
 // A window's controller, holding the web view it gives out.
 class ControladorFalso final : public Com<BaseController> {
  public:
-  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller}), padre(padre) {}
+  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2}), padre(padre) {}
   HWND padre;
   WebViewFalsa vista;
   std::optional<RECT> limites;
+  std::optional<COREWEBVIEW2_COLOR> fondo;  // DefaultBackgroundColor
   bool visible = false;
   bool cerrado = false;
   int enfoques = 0;
 
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) override {
     limites = r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
+    fondo = c;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {

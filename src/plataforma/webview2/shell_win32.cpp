@@ -2,6 +2,7 @@
 
 #include "config/origenes.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
+#include "plataforma/webview2/preferencias_webview2.hpp"
 #include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 #include "plataforma/windows/ventana_win32.hpp"
@@ -157,8 +158,7 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
 
   Ref<ICoreWebView2Settings> preferencias;
   if (auto r = comprobar_webview2(e.vista->get_Settings(preferencias.out()), "get_Settings"); !r) return r;
-  // As the program's other web views: no page zoom by keys or wheel.
-  if (auto r = comprobar_webview2(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) return r;
+  if (auto r = aplicar_preferencias(e.controlador, preferencias.get(), ajustes); !r) return r;
   if (ajustes.agente_de_usuario) {
     Ref<ICoreWebView2Settings2> preferencias_2;
     if (auto r = comprobar_webview2(

@@ -3,6 +3,7 @@
 // the program's own pages, the run loop ending with the last window or `salir`, and a missing runtime.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "config/origenes.hpp"
@@ -250,6 +251,35 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   EXPECT_EQ((*main)->titulo().value_or(""), "Brevantix v0.6.2 ñ");
   ASSERT_TRUE((*out)->navegar(std::string(config::origen_propio) + "/"));
   EXPECT_EQ((*out)->direccion_actual().value_or(""), std::string(config::origen_propio) + "/");
+}
+
+TEST(shell_webview, LoQueSeVeriaEnElDirectoQuedaApagado) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(f));
+  ASSERT_TRUE(shell.iniciar());
+  AjustesDeVentana capturada = salida();
+  capturada.capturada = true;
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(capturada));
+  ASSERT_EQ(f.entorno.controladores.size(), 2u);
+  // Set to false, not left at the runtime's default.
+  const auto apagado = [](const ControladorFalso& c, const std::string& ajuste) {
+    const auto& puestos = c.vista.ajustes.puestos;
+    return puestos.contains(ajuste) && !puestos.at(ajuste);
+  };
+  for (auto& c : f.entorno.controladores) {
+    EXPECT_TRUE(apagado(*c, "IsStatusBarEnabled")) << "no address bubble on hover";
+    EXPECT_TRUE(apagado(*c, "IsPinchZoomEnabled"));
+  }
+  // The panel keeps the browser keys (reload) and the runtime's background; the captured window has neither.
+  const ControladorFalso& panel = *f.entorno.controladores[0];
+  const ControladorFalso& salida_capturada = *f.entorno.controladores[1];
+  EXPECT_EQ(panel.vista.ajustes.puestos.count("AreBrowserAcceleratorKeysEnabled"), 0u);
+  EXPECT_FALSE(panel.fondo);
+  EXPECT_TRUE(apagado(salida_capturada, "AreBrowserAcceleratorKeysEnabled"));
+  ASSERT_TRUE(salida_capturada.fondo);
+  const COREWEBVIEW2_COLOR fondo = *salida_capturada.fondo;
+  EXPECT_EQ((std::array<int, 4>{fondo.A, fondo.R, fondo.G, fondo.B}), (std::array<int, 4>{255, 0x08, 0x08, 0x0c}));
 }
 
 TEST(shell_webview, UnaPaginaCuyoProcesoCaeOSeCuelgaSeRecarga) {
