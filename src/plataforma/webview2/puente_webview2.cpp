@@ -10,6 +10,7 @@
 #include "plataforma/shell/navegacion_vedada.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
+#include "plataforma/webview2/direccion_del_runtime.hpp"
 #include "plataforma/webview2/emisor_webview2.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/manejador_com.hpp"
@@ -71,11 +72,8 @@ ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* sin_respuesta_
       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, nullptr);
 }
 
-// The address as the engine reports it back (normalised), so a load the program asked for is recognised.
-std::string normalizada(const std::string& direccion) {
-  auto url = analizar_url(direccion);
-  return url ? url->href() : direccion;
-}
+// The address as the engine reports it back, so a load the program asked for is recognised.
+std::string normalizada(const std::string& direccion) { return direccion_del_runtime(direccion); }
 
 // A header of the navigation's request: "" when the request has none, nullopt when the headers could not
 // be read.
