@@ -9,7 +9,7 @@
 
 namespace brevantix::windows {
 
-// Unparseable text comes back as it is.
-std::string direccion_del_runtime(std::string_view direccion);
+// `esquema_propio` is the program's registered scheme ("brevantix"); unparseable text comes back as it is.
+std::string direccion_del_runtime(std::string_view direccion, std::string_view esquema_propio);
 
 }  // namespace brevantix::windows

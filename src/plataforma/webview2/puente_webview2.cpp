@@ -4,7 +4,6 @@
 #include <charconv>
 #include <utility>
 
-#include "config/origenes.hpp"
 #include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/shell/documento_principal.hpp"
 #include "plataforma/shell/navegacion_vedada.hpp"
@@ -73,7 +72,9 @@ ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* sin_respuesta_
 }
 
 // The address as the engine reports it back, so a load the program asked for is recognised.
-std::string normalizada(const std::string& direccion) { return direccion_del_runtime(direccion); }
+std::string normalizada(const std::string& direccion, std::string_view esquema) {
+  return direccion_del_runtime(direccion, esquema);
+}
 
 // A header of the navigation's request: "" when the request has none, nullopt when the headers could not
 // be read.
@@ -118,8 +119,9 @@ struct PuenteWebView2::Vista {
 };
 
 PuenteWebView2::PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::string version_de_la_app,
-                               BuscarVentana ventanas, LeerMonitores monitores)
+                               std::string esquema_propio, BuscarVentana ventanas, LeerMonitores monitores)
     : ui_(ui),
+      esquema_propio_(std::move(esquema_propio)),
       ventanas_(std::move(ventanas)),
       monitores_(std::move(monitores)),
       paginas_(*this, std::move(nombre_de_la_app), std::move(version_de_la_app)) {}
@@ -186,13 +188,13 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   // While a navigation starts, the web view's address is still the document that asked for it. A window
   // that keeps to trusted origins also keeps its top document there, unless a trusted document sent it
   // elsewhere (the request's referrer tells).
-  auto juzgar = [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
+  auto juzgar = [debil, esquema = esquema_propio_](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
     auto vista = debil.lock();
     if (!vista || !args) return S_OK;
     LPWSTR uri = nullptr;
     if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
     const std::string destino = tomar_texto(uri);
-    if (principal && vista->carga_del_programa == normalizada(destino)) {
+    if (principal && vista->carga_del_programa == normalizada(destino, esquema)) {
       vista->carga_del_programa.reset();
       return S_OK;
     }
@@ -203,12 +205,12 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
     }
     const std::string documento = tomar_texto(fuente);
     if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
-                          config::esquema_propio)) {
+                          esquema)) {
       return args->put_Cancel(TRUE);
     }
     if (principal && !vista->confiados.empty()) {
       auto referente = cabecera(args, L"Referer");
-      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, config::esquema_propio)) {
+      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, esquema)) {
         return args->put_Cancel(TRUE);
       }
     }
@@ -277,7 +279,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
 Hecho PuenteWebView2::navegar(std::string_view etiqueta, const std::string& direccion) {
   const auto it = vistas_.find(etiqueta);
   if (it == vistas_.end()) return fallo("no window " + std::string(etiqueta));
-  it->second->carga_del_programa = normalizada(direccion);
+  it->second->carga_del_programa = normalizada(direccion, esquema_propio_);
   return comprobar_webview2(it->second->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
 }
 

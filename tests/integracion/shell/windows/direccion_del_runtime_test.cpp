@@ -19,7 +19,7 @@ TEST(direccion_del_runtime, NuestroEsquemaComoHttpYLosDemasComoSeAnalizan) {
            Caso{"about:blank", "about:blank"},
            Caso{"no es una dirección", "no es una dirección"},
        }) {
-    EXPECT_EQ(direccion_del_runtime(c.direccion), c.del_runtime) << c.direccion;
+    EXPECT_EQ(direccion_del_runtime(c.direccion, "brevantix"), c.del_runtime) << c.direccion;
   }
 }
 
