@@ -78,7 +78,9 @@ class Com : public Base {
 
 class AjustesFalsos final : public Com<BaseSettings> {
  public:
-  AjustesFalsos() : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2}) {}
+  AjustesFalsos()
+      : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3, IID_ICoreWebView2Settings4,
+             IID_ICoreWebView2Settings5}) {}
   std::map<std::string, bool> puestos;
   std::optional<std::string> agente_de_usuario;
 
@@ -87,6 +89,11 @@ class AjustesFalsos final : public Com<BaseSettings> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return poner("IsZoomControlEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override { return poner("IsStatusBarEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL v) override { return poner("IsPinchZoomEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
+    return poner("AreBrowserAcceleratorKeysEnabled", v);
+  }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return poner("IsScriptEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return poner("IsWebMessageEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return poner("AreDevToolsEnabled", v); }
@@ -184,6 +191,16 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
 };
 
 // A request's headers; names compared without case, as HTTP does.
+class FalloDeProcesoFalso final : public Com<BaseProcessFailedEventArgs> {
+ public:
+  explicit FalloDeProcesoFalso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) : Com({IID_ICoreWebView2ProcessFailedEventArgs}), clase(clase) {}
+  COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override {
+    *v = clase;
+    return S_OK;
+  }
+};
+
 class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
  public:
   explicit CabecerasFalsas(std::map<std::string, std::string> cabeceras)
@@ -303,6 +320,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::vector<std::string> mensajes_json;
   std::vector<std::string> navegaciones;  // Navigate
   std::vector<std::string> filtros_de_recursos;
+  int recargas = 0;  // Reload
 
   // What a page causes.
   void recibir_texto(const std::string& fuente_del_documento, const std::string& texto) {
@@ -354,6 +372,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : permisos_) h->Invoke(this, &p);
     return p.estado;
   }
+  // One of the view's processes fails.
+  void fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) {
+    FalloDeProcesoFalso f(clase);
+    for (auto& [_, h] : procesos_fallidos_) h->Invoke(this, &f);
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -366,7 +389,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   }
   std::size_t manejadores() const {
     return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
-           ventanas_nuevas_.size();
+           ventanas_nuevas_.size() + procesos_fallidos_.size();
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** v) override {
@@ -470,6 +493,14 @@ class WebViewFalsa final : public Com<BaseWebView> {
   HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override {
     return quitar(ventanas_nuevas_, t);
   }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    ++recargas;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(procesos_fallidos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { return quitar(procesos_fallidos_, t); }
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h,
                                                  EventRegistrationToken* t) override {
     return agregar(descargas_, h, t);
@@ -504,21 +535,27 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
+  std::map<INT64, ICoreWebView2ProcessFailedEventHandler*> procesos_fallidos_;
 };
 
 // A window's controller, holding the web view it gives out.
 class ControladorFalso final : public Com<BaseController> {
  public:
-  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller}), padre(padre) {}
+  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2}), padre(padre) {}
   HWND padre;
   WebViewFalsa vista;
   std::optional<RECT> limites;
+  std::optional<COREWEBVIEW2_COLOR> fondo;  // DefaultBackgroundColor
   bool visible = false;
   bool cerrado = false;
   int enfoques = 0;
 
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) override {
     limites = r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
+    fondo = c;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {

@@ -17,7 +17,7 @@ target_link_libraries(pruebas_integracion_windows PRIVATE brevantix_nucleo doble
 # Every Windows test program shares one wineserver and one display: a test that opens real windows, reads
 # the foreground or the monitors' work area (the window manager's), or holds global hotkeys takes the
 # display ("escritorio") one at a time; the others run beside it.
-set(en_el_escritorio "ventana_win32.VentanasRealesConSusEstilosTamanoMinimoYFoco:monitores_windows.*")
+set(en_el_escritorio "ventana_win32.VentanasRealesConSusEstilosTamanoMinimoYFoco:ventana_win32.LaVentanaCapturadaLlevaClaseDeNavegadorYNoSeQuedaMinimizada:monitores_windows.*")
 gtest_discover_tests(pruebas_integracion_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60
                      TEST_FILTER "${en_el_escritorio}" PROPERTIES RESOURCE_LOCK escritorio)
 gtest_discover_tests(pruebas_integracion_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60

@@ -268,5 +268,25 @@ TEST_F(Pantalla, ReabrirYDireccionInvalida) {
   });
 }
 
+// 1920 × 1080: minimised, the window would have no image to capture, so it comes back at once.
+TEST_F(Pantalla, NoSeQuedaMinimizada) {
+  correr([&](Shell& shell) {
+    ASSERT_TRUE(abrir(shell, false));
+    const long xid = ventana_de_salida();
+    ASSERT_NE(xid, 0);
+    const std::string id = std::to_string(xid);
+    ASSERT_TRUE(medir_cuando(xid, [](const Medida&) { return true; }).visible);
+
+    // A client's iconify request, as a taskbar or a pager sends it; the window manager honours it.
+    ASSERT_EQ(ejecutar_orden("xdotool windowminimize " + id + " && echo hecho"), "hecho\n");
+    // It handles requests in order: once this later one shows, the minimise has been acted on.
+    ASSERT_EQ(ejecutar_orden("wmctrl -i -r " + id + " -b add,skip_pager && echo hecho"), "hecho\n");
+    ASSERT_TRUE(esperar([&] { return medir(xid).estado.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos; }));
+    const Medida m = medir_cuando(xid, [](const Medida& x) { return x.estado.find("_NET_WM_STATE_HIDDEN") == std::string::npos; });
+    EXPECT_TRUE(m.visible);
+    EXPECT_EQ(m.estado.find("_NET_WM_STATE_HIDDEN"), std::string::npos) << m.estado;
+  });
+}
+
 }  // namespace
 }  // namespace brevantix

@@ -45,6 +45,14 @@ gboolean al_mapear(GtkWidget*, GdkEvent*, gpointer datos) {
   return FALSE;
 }
 
+// A captured window is shown again as soon as anything minimises it: minimised, it has no image to capture.
+gboolean al_cambiar_estado(GtkWidget* ventana, GdkEventWindowState* evento, gpointer) {
+  if ((evento->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (evento->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
+    gtk_window_deiconify(GTK_WINDOW(ventana));
+  }
+  return FALSE;
+}
+
 // Non-resizable GTK windows take their child's requested size, so that is where their size lives.
 void aplicar_tamano(EstadoDeVentana& e, int ancho, int alto) {
   if (!e.redimensionable) gtk_widget_set_size_request(GTK_WIDGET(e.vista), ancho, alto);
@@ -81,6 +89,9 @@ void montar_ventana(EstadoDeVentana& e, const AjustesDeVentana& a, WebKitWebView
     e.centrar_al_mostrar = a.decoraciones;
   }
   g_signal_connect(v, "map-event", G_CALLBACK(al_mapear), &e);
+  if (a.capturada) {
+    g_signal_connect(v, "window-state-event", G_CALLBACK(al_cambiar_estado), nullptr);
+  }
 }
 
 

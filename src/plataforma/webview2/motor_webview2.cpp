@@ -2,7 +2,9 @@
 
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
+#include "plataforma/webview2/preferencias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
+#include "plataforma/webview2/recuperacion_webview2.hpp"
 #include "plataforma/webview2/ventana_hwnd.hpp"
 #include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -20,10 +22,6 @@ Monitor monitor_para_crear() {
 
 // The window went (closed, or the program ended) while the runtime was making its web view.
 constexpr const char* texto_cerrada_al_crear = "the window was closed while its web view was being made";
-
-// The runtime's usual switches as the shipped browser apps have them, so media may play without a gesture.
-const std::wstring argumentos_del_navegador =
-    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
 
 }  // namespace
 
@@ -98,6 +96,7 @@ Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const Ajustes
   auto e = std::make_shared<EstadoDeVentanaHwnd>();
   e->enfocar_al_mostrar = ajustes.enfocar_al_mostrar;
   auto servidor = std::make_shared<std::unique_ptr<ServidorDePaginasPropias>>();
+  auto vigilancia = std::make_shared<std::unique_ptr<VigilanciaDeProcesos>>();
   std::weak_ptr<EstadoDeVentanaHwnd> debil = e;
   AvisosDeVentana avisos_win32;
   avisos_win32.al_cambiar_tamano = [debil](HWND) {
@@ -110,9 +109,10 @@ Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const Ajustes
   avisos_win32.al_mover = [debil](HWND) {
     if (auto e = debil.lock(); e && e->controlador) e->controlador->NotifyParentWindowPositionChanged();
   };
-  avisos_win32.al_destruir = [debil, servidor, al_destruir = avisos.al_destruir](HWND) {
+  avisos_win32.al_destruir = [debil, servidor, vigilancia, al_destruir = avisos.al_destruir](HWND) {
     if (auto e = debil.lock()) {
       servidor->reset();
+      vigilancia->reset();
       soltar_vista(*e);
       e->hwnd = nullptr;
     }
@@ -142,10 +142,7 @@ Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const Ajustes
 
   Ref<ICoreWebView2Settings> preferencias;
   if (auto r = comprobar_webview2(e->vista->get_Settings(preferencias.out()), "get_Settings"); !r) return fallar(r.error());
-  // As the program's other web views: no page zoom by keys or wheel.
-  if (auto r = comprobar_webview2(preferencias->put_IsZoomControlEnabled(FALSE), "IsZoomControlEnabled"); !r) {
-    return fallar(r.error());
-  }
+  if (auto r = aplicar_preferencias(e->controlador, preferencias.get(), ajustes); !r) return fallar(r.error());
   if (ajustes.agente_de_usuario) {
     Ref<ICoreWebView2Settings2> preferencias_2;
     if (auto r = comprobar_webview2(
@@ -170,6 +167,9 @@ Resultado<std::unique_ptr<VistaNativa>> MotorWebView2::crear_vista(const Ajustes
       e->vista, entorno_, PaginasPropias{ajustes_.esquema_propio, ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
   if (!paginas) return fallar(paginas.error());
   *servidor = std::move(*paginas);
+  auto vigilada = VigilanciaDeProcesos::vigilar(e->vista);
+  if (!vigilada) return fallar(vigilada.error());
+  *vigilancia = std::move(*vigilada);
   ajustar_vista(*e);
   if (auto r = comprobar_webview2(e->controlador->put_IsVisible(TRUE), "IsVisible"); !r) return fallar(r.error());
   return std::unique_ptr<VistaNativa>(std::make_unique<VentanaHwnd>(e));

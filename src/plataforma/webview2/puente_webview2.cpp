@@ -6,6 +6,7 @@
 #include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
+#include "plataforma/webview2/direccion_del_runtime.hpp"
 #include "plataforma/webview2/emisor_webview2.hpp"
 #include "plataforma/webview2/espera_webview2.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
@@ -55,10 +56,9 @@ std::string tomar_texto(LPWSTR texto) {
   return utf8;
 }
 
-// The address as the engine reports it back (normalised), so a load the program asked for is recognised.
-std::string normalizada(const std::string& direccion) {
-  auto url = analizar_url(direccion);
-  return url ? url->href() : direccion;
+// The address as the engine reports it back, so a load the program asked for is recognised.
+std::string normalizada(const std::string& direccion, std::string_view esquema) {
+  return direccion_del_runtime(direccion, esquema);
 }
 
 // A header of the navigation's request: "" when the request has none, nullopt when the headers could not
@@ -237,7 +237,7 @@ Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView
     LPWSTR uri = nullptr;
     if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
     const std::string destino = tomar_texto(uri);
-    if (principal && estado->carga_del_programa == normalizada(destino)) {
+    if (principal && estado->carga_del_programa == normalizada(destino, estado->politica.esquema_propio)) {
       estado->carga_del_programa.reset();
       return S_OK;
     }
@@ -335,7 +335,7 @@ Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView
 }
 
 Hecho PuenteWebView2::navegar(std::string_view direccion) {
-  estado_->carga_del_programa = normalizada(std::string(direccion));
+  estado_->carga_del_programa = normalizada(std::string(direccion), estado_->politica.esquema_propio);
   return comprobar_webview2(estado_->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
 }
 

@@ -3,6 +3,7 @@
 // the program's own pages, the run loop ending with the last window or `salir`, and a missing runtime.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 #include <thread>
 
@@ -142,8 +143,10 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   ASSERT_TRUE(shell.iniciar());
   EXPECT_EQ(f.llamadas, 1);
   EXPECT_EQ(f.carpeta, "C:\\datos\\com.quorvant.brevantix\\webview");
+  // Covered windows keep painting: the output window is captured while others cover it.
   EXPECT_EQ(f.argumentos,
-            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,CalculateNativeWinOcclusion"
+            " --disable-backgrounding-occluded-windows --autoplay-policy=no-user-gesture-required");
   ASSERT_EQ(f.esquemas.size(), 1u);
   EXPECT_EQ(f.esquemas[0].nombre, "brevantix");
   EXPECT_TRUE(f.esquemas[0].seguro);
@@ -284,6 +287,59 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   ASSERT_TRUE((*out)->navegar(std::string(config::origen_propio) + "/"));
   atender_mensajes();
   EXPECT_EQ((*out)->direccion_actual().value_or(""), std::string(config::origen_propio) + "/");
+}
+
+TEST(shell_webview, LoQueSeVeriaEnElDirectoQuedaApagado) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  AjustesDeVentana capturada = salida();
+  capturada.capturada = true;
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(capturada));
+  ASSERT_EQ(f.entorno.controladores.size(), 2u);
+  // Set to false, not left at the runtime's default.
+  const auto apagado = [](const ControladorFalso& c, const std::string& ajuste) {
+    const auto& puestos = c.vista.ajustes.puestos;
+    return puestos.contains(ajuste) && !puestos.at(ajuste);
+  };
+  for (auto& c : f.entorno.controladores) {
+    EXPECT_TRUE(apagado(*c, "IsStatusBarEnabled")) << "no address bubble on hover";
+    EXPECT_TRUE(apagado(*c, "IsPinchZoomEnabled"));
+  }
+  // The panel keeps the browser keys (reload) and the runtime's background; the captured window has neither.
+  const ControladorFalso& panel = *f.entorno.controladores[0];
+  const ControladorFalso& salida_capturada = *f.entorno.controladores[1];
+  EXPECT_EQ(panel.vista.ajustes.puestos.count("AreBrowserAcceleratorKeysEnabled"), 0u);
+  EXPECT_FALSE(panel.fondo);
+  EXPECT_TRUE(apagado(salida_capturada, "AreBrowserAcceleratorKeysEnabled"));
+  ASSERT_TRUE(salida_capturada.fondo);
+  const COREWEBVIEW2_COLOR fondo = *salida_capturada.fondo;
+  EXPECT_EQ((std::array<int, 4>{fondo.A, fondo.R, fondo.G, fondo.B}), (std::array<int, 4>{255, 0x08, 0x08, 0x0c}));
+}
+
+TEST(shell_webview, UnaPaginaCuyoProcesoCaeOSeCuelgaSeRecarga) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(salida()));
+  struct Caso {
+    COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+    int recargas;
+  };
+  // Only the page's own renderer needs a reload; the runtime replaces the others by itself.
+  for (const Caso& c : {Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, 0},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.clase));
+    for (auto& controlador : f.entorno.controladores) {
+      const int antes = controlador->vista.recargas;
+      controlador->vista.fallar_proceso(c.clase);
+      EXPECT_EQ(controlador->vista.recargas - antes, c.recargas);
+    }
+  }
 }
 
 TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVista) {
