@@ -1,6 +1,7 @@
 #pragma once
 // Turning a configuration into live system-wide shortcuts, and the two commands that do it or report it.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ Resultado<EstadoDeAtajos> configurar_atajos(ServiciosDeAtajos& s, std::vector<At
                                  std::string baseUrl);
 
 EstadoDeAtajos estado_de_atajos(Atajos& estado);
+
+// The service's late answers for the entries of the last application: each change moves the first entry
+// of its combination between `puestos` and `fallidos` (a new reason replaces the old) and is logged, a
+// registration with the trigger the system chose. False, changing nothing, while the state is busy.
+bool tomar_cambios(ServiciosDeAtajos& s, std::span<const CambioDeAtajo> cambios);
 
 // Once, in the setup step: applies the saved configuration, if any.
 void restaurar_atajos_guardados(ServiciosDeAtajos& s);

@@ -9,6 +9,7 @@
 #include "config/politica_de_contenido.hpp"
 #include "config/ventana_principal.hpp"
 #include "atajos/almacen.hpp"
+#include "atajos/registro.hpp"
 #include "main/aplicacion.hpp"
 #include "main/indice_de_comandos.hpp"
 #include "main/puente.hpp"
@@ -93,7 +94,8 @@ int arrancar(Plataforma& p, std::ostream& errores) {
   Aplicacion app(p);  // the shortcut state exists from here on
   if (auto hecho = p.shell.iniciar(); !hecho) return no_pudo_abrirse(hecho.error());
   auto hecho = p.atajos.iniciar(
-      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
+      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); },
+      [&app](std::span<const CambioDeAtajo> cambios) { return tomar_cambios(app.servicios_de_atajos, cambios); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
   Despachador despachador(app.tareas, cuerpos_de_comandos(app));

@@ -19,6 +19,7 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
   std::optional<std::string> sin_servicio;  // registration cannot work here, and says why
   std::vector<Combinacion> ocupadas;                                // held by another program
   std::vector<std::pair<Combinacion, std::string>> rechazos;         // combination -> the system's reason
+  std::vector<Combinacion> en_espera;    // answered later, as a desktop that asks its user does
   int quitados = 0;                      // calls of quitar_todos
   std::vector<Combinacion> quitadas;     // every combination released, in order
   std::vector<Combinacion> pedidas;      // every combination asked for, in order, registered or not
@@ -28,6 +29,7 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
     for (const auto& a : registrados()) r.push_back(a.combinacion);
     return r;
   }
+  using ServicioDeAtajos::avisar;
   using ServicioDeAtajos::manejador;
   void pulsar(const Combinacion& c, EstadoDeTecla estado = EstadoDeTecla::pulsada) { manejador()(c, estado); }
 
@@ -52,6 +54,7 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
       if (combinacion == p.combinacion) return Agarre::rechazado(detalle);
     }
     if (std::ranges::find(ocupadas, p.combinacion) != ocupadas.end()) return Agarre::ocupado();
+    if (std::ranges::find(en_espera, p.combinacion) != en_espera.end()) return Agarre::esperando();
     return Agarre::puesto();
   }
   Hecho soltar_todos(std::span<const AtajoRegistrado> atajos) override {

@@ -24,7 +24,13 @@ std::vector<std::string> entorno_con(const std::vector<std::string>& extra) {
     const std::string v = *e;
     variables[v.substr(0, v.find('='))] = v;
   }
-  for (const auto& v : extra) variables[v.substr(0, v.find('='))] = v;
+  for (const auto& v : extra) {
+    if (v.find('=') == std::string::npos) {
+      variables.erase(v);
+    } else {
+      variables[v.substr(0, v.find('='))] = v;
+    }
+  }
   std::vector<std::string> lista;
   for (auto& [_, v] : variables) lista.push_back(v);
   return lista;

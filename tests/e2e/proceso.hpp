@@ -14,7 +14,8 @@ namespace brevantix::e2e {
 
 class Proceso {
  public:
-  // Starts argv[0] with the current environment plus `entorno_extra` ("NAME=value" entries win);
+  // Starts argv[0] with the current environment plus `entorno_extra` ("NAME=value" entries win, a bare
+  // "NAME" removes the variable);
   // standard output and error go to `carpeta`/`nombre`.out and .err.
   Proceso(const std::vector<std::string>& argv, const std::vector<std::string>& entorno_extra,
           const std::filesystem::path& carpeta, const std::string& nombre);

@@ -11,20 +11,24 @@ namespace {
 
 std::string ya_registrado(const Combinacion& c) { return "HotKey already registered: " + texto_de_combinacion(c); }
 
-Hecho fallo_de_agarre(const Agarre& a, const Combinacion& c) {
+}  // namespace
+
+Hecho resultado_de_agarre(const Agarre& a, const Combinacion& c) {
   switch (a.tipo) {
     case Agarre::Tipo::puesto: return {};
     case Agarre::Tipo::ocupado: return fallo(ya_registrado(c));
+    case Agarre::Tipo::esperando:
+      return fallo("Waiting for the desktop to confirm " + texto_de_combinacion(c) +
+                   " (the desktop may ask you first)");
     case Agarre::Tipo::rechazado: break;
   }
   return fallo("Unable to register hotkey: " + a.detalle);
 }
 
-}  // namespace
-
-Hecho ServicioDeAtajos::iniciar(ManejadorDePulsaciones manejador) {
+Hecho ServicioDeAtajos::iniciar(ManejadorDePulsaciones manejador, ManejadorDeCambios cambios) {
   return en_contexto([&]() -> Hecho {
     manejador_ = std::move(manejador);
+    cambios_ = std::move(cambios);
     return preparar();
   });
 }
@@ -78,7 +82,8 @@ Hecho ServicioDeAtajos::registrar(const Combinacion& combinacion) {
   return registrar_todas(std::span(&combinacion, 1)).front();
 }
 
-std::vector<Hecho> ServicioDeAtajos::registrar_todas(std::span<const Combinacion> combinaciones) {
+std::vector<Hecho> ServicioDeAtajos::registrar_todas(std::span<const Combinacion> combinaciones,
+                                                     std::span<const std::string> descripciones) {
   std::vector<Hecho> resultados(combinaciones.size());
   const auto en_marcha = en_contexto([&]() -> Hecho {
     if (auto hay = disponible(); !hay) {
@@ -111,23 +116,23 @@ std::vector<Hecho> ServicioDeAtajos::registrar_todas(std::span<const Combinacion
                  !nueva) {
         repetidas.emplace_back(i, it->second);
       } else {
-        pedidos.push_back({c, *tecla, numero_libre()});
+        const std::string_view descripcion = i < descripciones.size() ? std::string_view(descripciones[i]) : "";
+        pedidos.push_back({c, *tecla, numero_libre(), descripcion});
         de_pedido.push_back(i);
       }
     }
-    if (pedidos.empty() && repetidas.empty()) return {};
     auto agarres = agarrar_todas(pedidos);
     agarres.resize(pedidos.size(), Agarre::rechazado("the system gave no answer for it"));
     for (std::size_t j = 0; j < pedidos.size(); ++j) {
       const Pedido& p = pedidos[j];
-      resultados[de_pedido[j]] = fallo_de_agarre(agarres[j], p.combinacion);
+      resultados[de_pedido[j]] = resultado_de_agarre(agarres[j], p.combinacion);
       if (agarres[j].tipo != Agarre::Tipo::puesto) continue;
       const auto donde = std::ranges::upper_bound(registrados_, p.numero, {}, &AtajoRegistrado::numero);
       registrados_.insert(donde, AtajoRegistrado{p.combinacion, p.tecla, p.numero});
     }
     for (const auto& [i, j] : repetidas) {
       const Agarre& a = agarres[j];
-      resultados[i] = a.tipo == Agarre::Tipo::rechazado ? fallo_de_agarre(a, pedidos[j].combinacion)
+      resultados[i] = a.tipo == Agarre::Tipo::rechazado ? resultado_de_agarre(a, pedidos[j].combinacion)
                                                         : fallo(ya_registrado(combinaciones[i]));
     }
     return {};
