@@ -21,7 +21,7 @@ class Weston {
   explicit Weston(const fs::path& carpeta) : socket_("brevantix-weston-" + std::to_string(getpid())) {
     proceso_ = std::make_unique<Proceso>(
         std::vector<std::string>{BREVANTIX_WESTON, "--backend=headless-backend.so", "--socket=" + socket_, "--idle-time=0"},
-        std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"}, carpeta, "weston");
+        prueba::CambiosDeEntorno{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, carpeta, "weston");
     const fs::path ruta = fs::path(std::getenv("XDG_RUNTIME_DIR")) / socket_;
     listo_ = esperar_que([&] { return fs::exists(ruta); }, 20s);
   }

@@ -75,7 +75,15 @@ Proceso& PruebaE2E::arrancar_otra_copia() {
     entorno.push_back(std::string(nombre) + "=" + ruta.string());
   }
   const std::string nombre = "brevantix-" + std::to_string(procesos_.size());
-  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, entorno, carpeta_, nombre));
+  prueba::CambiosDeEntorno cambios;
+  for (const auto& v : entorno) {
+    if (const auto igual = v.find('='); igual == std::string::npos) {
+      cambios[v] = std::nullopt;
+    } else {
+      cambios[v.substr(0, igual)] = v.substr(igual + 1);
+    }
+  }
+  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, cambios, carpeta_, nombre));
   return *procesos_.back();
 }
 
