@@ -9,7 +9,7 @@
 
 namespace brevantix::linux_gtk {
 
-std::unique_ptr<ServicioDeAtajos> atajos_de_la_sesion(HiloUi& ui) {
+std::unique_ptr<AtajosGlobales> atajos_de_la_sesion(HiloUi& ui) {
   // Without a display the shell reports the failure itself; the X11 service then says why keys cannot be
   // grabbed.
   if (!iniciar_gtk()) return std::make_unique<AtajosX11>(ui);

@@ -15,7 +15,7 @@
 
 namespace brevantix::linux_gtk {
 
-class AtajosPortal final : public ServicioDeAtajos {
+class AtajosPortal final : public AtajosGlobales {
  public:
   // Every operation runs on the UI thread of `ui`, whose main loop is GLib's default context.
   explicit AtajosPortal(HiloUi& ui);

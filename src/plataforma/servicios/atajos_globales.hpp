@@ -79,13 +79,13 @@ struct CambioDeAtajo {
 // backend tells them again a little later, as they stand then, and changes its registry only once taken.
 using ManejadorDeCambios = std::function<bool(std::span<const CambioDeAtajo>)>;
 
-class ServicioDeAtajos {
+class AtajosGlobales {
  public:
-  ServicioDeAtajos() = default;
-  virtual ~ServicioDeAtajos() = default;
+  AtajosGlobales() = default;
+  virtual ~AtajosGlobales() = default;
   // The registry stands for what the system holds for this program: never copied.
-  ServicioDeAtajos(const ServicioDeAtajos&) = delete;
-  ServicioDeAtajos& operator=(const ServicioDeAtajos&) = delete;
+  AtajosGlobales(const AtajosGlobales&) = delete;
+  AtajosGlobales& operator=(const AtajosGlobales&) = delete;
   // Installs the one press handler, and the one receiver of late changes (none: nobody listens); called
   // once while the application is built.
   Hecho iniciar(ManejadorDePulsaciones manejador, ManejadorDeCambios cambios = {});
