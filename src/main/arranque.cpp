@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "atajos/almacen.hpp"
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
 #include "config/politica_de_contenido.hpp"

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "banco_de_atajos.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apoyo/portal/portal_de_prueba.hpp"
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/http_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
