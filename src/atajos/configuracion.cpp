@@ -86,6 +86,7 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
   std::vector<Destino> destinos(configuracion.lista.size());
   std::vector<Combinacion> conservadas;  // already registered, now claimed by an entry of the new list
   std::vector<Combinacion> a_registrar;
+  std::vector<std::string> descripciones;  // each one's `nombre`, for a desktop that shows it
   for (std::size_t i = 0; i < configuracion.lista.size(); ++i) {
     if (lecturas[i].tecleo) {
       destinos[i] = {std::string(motivo_de_tecleo), "NO PUESTO "};
@@ -98,11 +99,12 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
       conservadas.push_back(*combinacion);
     } else {
       a_registrar.push_back(*combinacion);
+      descripciones.push_back(configuracion.lista[i].nombre);
       destinos[i].pedida = true;
     }
   }
   // The answers come in the order the entries were asked.
-  const std::vector<Hecho> registradas = s.servicio.registrar_todas(a_registrar);
+  const std::vector<Hecho> registradas = s.servicio.registrar_todas(a_registrar, descripciones);
   std::size_t siguiente = 0;
   std::vector<std::string> puestos;
   std::vector<AtajoFallido> fallidos;
@@ -187,6 +189,47 @@ void atender_perdidos(ServiciosDeAtajos& s) {
   for (const auto& l : lineas) s.bitacora.anotar(l);
   s.estado.puestos = std::move(puestos);
   s.estado.fallidos = std::move(fallidos);
+bool tomar_cambios(ServiciosDeAtajos& s, std::span<const CambioDeAtajo> cambios) {
+  // Told on the service's thread, which a configuration being applied may be waiting for: never wait here.
+  std::unique_lock cerrojo(s.estado.cerrojo, std::try_to_lock);
+  if (!cerrojo.owns_lock()) return false;
+  const auto& lista = s.estado.configuracion.lista;
+  std::vector<std::string> puestos;
+  std::vector<AtajoFallido> fallidos;
+  std::size_t p = 0, f = 0;  // both lists follow the entries' order
+  std::vector<Combinacion> vistas;  // the first entry of each combination is the one the service holds
+  for (const AtajoDeEfecto& a : lista) {
+    std::optional<std::string> motivo;  // none: set
+    if (p < s.estado.puestos.size() && s.estado.puestos[p] == a.atajo) {
+      ++p;
+    } else if (f < s.estado.fallidos.size() && s.estado.fallidos[f].atajo == a.atajo) {
+      motivo = s.estado.fallidos[f++].motivo;
+    } else {
+      continue;  // not an entry of the last application
+    }
+    const auto c = pedida_por(a);
+    if (c && !contiene(vistas, *c)) {
+      vistas.push_back(*c);
+      const auto cambio = std::ranges::find(cambios, *c, &CambioDeAtajo::combinacion);
+      // A repeated answer changes nothing and is not logged again.
+      if (cambio != cambios.end() && cambio->estado && motivo) {
+        motivo.reset();
+        s.bitacora.anotar("puesto " + a.atajo + " → " + a.nombre +
+                          (cambio->disparador.empty() ? "" : " (en el escritorio: " + cambio->disparador + ")"));
+      } else if (cambio != cambios.end() && !cambio->estado && (!motivo || *motivo != cambio->estado.error())) {
+        motivo = cambio->estado.error();
+        s.bitacora.anotar("FALLÓ " + a.atajo + " → " + *motivo);
+      }
+    }
+    if (motivo) {
+      fallidos.push_back({a.atajo, std::move(*motivo)});
+    } else {
+      puestos.push_back(a.atajo);
+    }
+  }
+  s.estado.puestos = std::move(puestos);
+  s.estado.fallidos = std::move(fallidos);
+  return true;
 }
 
 EstadoDeAtajos estado_de_atajos(Atajos& estado) {

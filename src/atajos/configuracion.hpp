@@ -1,6 +1,7 @@
 #pragma once
 // Turning a configuration into live system-wide shortcuts, and the two commands that do it or report it.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ EstadoDeAtajos estado_de_atajos(Atajos& estado);
 // they served leave `puestos` for `fallidos` in list order, each with its reason (the typing rule's when its
 // keys now type), and the log says so as it does for an application. A late call finds nothing to do.
 void atender_perdidos(ServiciosDeAtajos& s);
+
+// The service's late answers for the entries of the last application: each change moves the first entry
+// of its combination between `puestos` and `fallidos` (a new reason replaces the old) and is logged, a
+// registration with the trigger the system chose. False, changing nothing, while the state is busy.
+bool tomar_cambios(ServiciosDeAtajos& s, std::span<const CambioDeAtajo> cambios);
 
 // Once, in the setup step: applies the saved configuration, if any.
 void restaurar_atajos_guardados(ServiciosDeAtajos& s);

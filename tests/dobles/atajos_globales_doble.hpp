@@ -23,6 +23,7 @@ class AtajosGlobalesDoble : public AtajosGlobales {
   std::optional<std::string> sin_servicio;  // registration cannot work here, and says why
   std::vector<Combinacion> ocupadas;                                // held by another program
   std::vector<std::pair<Combinacion, std::string>> rechazos;         // combination -> the system's reason
+  std::vector<Combinacion> en_espera;    // answered later, as a desktop that asks its user does
   int quitados = 0;                      // calls of quitar_todos
   std::vector<Combinacion> quitadas;     // every combination released, in order
   std::vector<Combinacion> pedidas;      // every combination asked for, in order, registered or not
@@ -37,6 +38,7 @@ class AtajosGlobalesDoble : public AtajosGlobales {
     return r;
   }
   using AtajosGlobales::aviso_de_perdidos;
+  using AtajosGlobales::avisar;
   using AtajosGlobales::manejador;
   void pulsar(const Combinacion& c, EstadoDeTecla estado = EstadoDeTecla::pulsada) {
     const auto& r = registrados();
@@ -81,6 +83,7 @@ class AtajosGlobalesDoble : public AtajosGlobales {
       if (combinacion == p.combinacion) return Agarre::rechazado(detalle);
     }
     if (std::ranges::find(ocupadas, p.combinacion) != ocupadas.end()) return Agarre::ocupado();
+    if (std::ranges::find(en_espera, p.combinacion) != en_espera.end()) return Agarre::esperando();
     if (!tomadas_.insert({p.tecla.codigo, p.tecla.modificadores}).second) return Agarre::ocupado();
     return Agarre::puesto();
   }

@@ -15,20 +15,24 @@ std::string sin_codigo(const Combinacion& c) { return "Unable to register hotkey
 
 std::string ya_registrado(const Combinacion& c) { return "HotKey already registered: " + texto_de_combinacion(c); }
 
-Hecho fallo_de_agarre(const Agarre& a, const Combinacion& c) {
+}  // namespace
+
+Hecho resultado_de_agarre(const Agarre& a, const Combinacion& c) {
   switch (a.tipo) {
     case Agarre::Tipo::puesto: return {};
     case Agarre::Tipo::ocupado: return fallo(ya_registrado(c));
+    case Agarre::Tipo::esperando:
+      return fallo("Waiting for the desktop to confirm " + texto_de_combinacion(c) +
+                   " (the desktop may ask you first)");
     case Agarre::Tipo::rechazado: break;
   }
   return fallo("Unable to register hotkey: " + a.detalle);
 }
 
-}  // namespace
-
-Hecho AtajosGlobales::iniciar(ManejadorDePulsaciones manejador, AvisoDePerdidos al_perder) {
+Hecho AtajosGlobales::iniciar(ManejadorDePulsaciones manejador, ManejadorDeCambios cambios, AvisoDePerdidos al_perder) {
   return en_contexto([&]() -> Hecho {
     manejador_ = std::move(manejador);
+    cambios_ = std::move(cambios);
     al_perder_ = std::move(al_perder);
     return preparar();
   });
@@ -98,7 +102,8 @@ Hecho AtajosGlobales::registrar(const Combinacion& combinacion) {
   return registrar_todas(std::span(&combinacion, 1)).front();
 }
 
-std::vector<Hecho> AtajosGlobales::registrar_todas(std::span<const Combinacion> combinaciones) {
+std::vector<Hecho> AtajosGlobales::registrar_todas(std::span<const Combinacion> combinaciones,
+                                                     std::span<const std::string> descripciones) {
   std::vector<Hecho> resultados(combinaciones.size());
   const auto en_marcha = en_contexto([&]() -> Hecho {
     if (auto hay = disponible(); !hay) {
@@ -123,16 +128,16 @@ std::vector<Hecho> AtajosGlobales::registrar_todas(std::span<const Combinacion> 
       } else if (const int numero = numero_libre(pedidos); numero == 0) {
         resultados[i] = fallo(std::string(sin_numeros));
       } else {
-        pedidos.push_back({c, *tecla, numero});
+        const std::string_view descripcion = i < descripciones.size() ? std::string_view(descripciones[i]) : "";
+        pedidos.push_back({c, *tecla, numero, descripcion});
         de_pedido.push_back(i);
       }
     }
-    if (pedidos.empty() && repetidas.empty()) return {};
     auto agarres = agarrar_todas(pedidos);
     agarres.resize(pedidos.size(), Agarre::rechazado(std::string(sin_respuesta)));
     for (std::size_t j = 0; j < pedidos.size(); ++j) {
       const Pedido& p = pedidos[j];
-      resultados[de_pedido[j]] = fallo_de_agarre(agarres[j], p.combinacion);
+      resultados[de_pedido[j]] = resultado_de_agarre(agarres[j], p.combinacion);
       if (agarres[j].tipo != Agarre::Tipo::puesto) continue;
       const auto donde = std::ranges::upper_bound(registrados_, p.numero, {}, &AtajoRegistrado::numero);
       registrados_.insert(donde, AtajoRegistrado{p.combinacion, p.tecla, p.numero});
@@ -140,7 +145,7 @@ std::vector<Hecho> AtajosGlobales::registrar_todas(std::span<const Combinacion> 
     }
     for (const auto& [i, j] : repetidas) {
       const Agarre& a = agarres[j];
-      resultados[i] = a.tipo == Agarre::Tipo::rechazado ? fallo_de_agarre(a, pedidos[j].combinacion)
+      resultados[i] = a.tipo == Agarre::Tipo::rechazado ? resultado_de_agarre(a, pedidos[j].combinacion)
                                                         : fallo(ya_registrado(combinaciones[i]));
     }
     return {};

@@ -5,7 +5,8 @@
 // The front holds the policy every system shares: the registry of combinations and the native keys they
 // took, the duplicate check and every failure text. A system adds only the hooks that talk to it: where
 // its work runs, how a combination becomes a native key, and the grab and release of one key. A backend
-// that binds whole sets at once (a desktop portal) overrides the batch hook instead.
+// that binds whole sets at once (a desktop portal) overrides the batch hook instead; one whose system
+// answers later says "waiting" first and tells the changes once the answer comes.
 
 #include <cstdint>
 #include <functional>
@@ -54,14 +55,16 @@ struct AtajoRegistrado {
   int numero = 0;
 };
 
-// What a grab hook answers for one key.
+// What a grab hook answers for one key. `esperando`: the system answers later (a desktop that asks its
+// user); the shortcut is not registered until the backend tells it is.
 struct Agarre {
-  enum class Tipo { puesto, ocupado, rechazado };
+  enum class Tipo { puesto, ocupado, rechazado, esperando };
   Tipo tipo = Tipo::puesto;
   std::string detalle;  // for `rechazado`: the system's reason
   static Agarre puesto() { return {}; }
   static Agarre ocupado() { return {Tipo::ocupado, {}}; }
   static Agarre rechazado(std::string detalle) { return {Tipo::rechazado, std::move(detalle)}; }
+  static Agarre esperando() { return {Tipo::esperando, {}}; }
 };
 
 // A shortcut the system dropped after its keys changed under it (a new keyboard layout).
@@ -75,6 +78,21 @@ struct AtajoPerdido {
 // Told on the UI thread that shortcuts were dropped; `perdidos` says which.
 using AvisoDePerdidos = std::function<void()>;
 
+// The failure text of an answer that is not `puesto`; the same texts `registrar_todas` gives.
+Hecho resultado_de_agarre(const Agarre& agarre, const Combinacion& combinacion);
+
+// A registration the system decided after `registrar_todas` answered, or took back later: registered
+// now (with the trigger the system chose, as it describes it), or not, with the failure text.
+struct CambioDeAtajo {
+  Combinacion combinacion;
+  Hecho estado;
+  std::string disparador;  // empty: the system did not say
+};
+
+// Told on the service's context. False: the receiver cannot take the changes now (its state is busy); the
+// backend tells them again a little later, as they stand then, and changes its registry only once taken.
+using ManejadorDeCambios = std::function<bool(std::span<const CambioDeAtajo>)>;
+
 class AtajosGlobales {
  public:
   AtajosGlobales() = default;
@@ -82,9 +100,9 @@ class AtajosGlobales {
   // The registry stands for what the system holds for this program: never copied.
   AtajosGlobales(const AtajosGlobales&) = delete;
   AtajosGlobales& operator=(const AtajosGlobales&) = delete;
-  // Installs the one press handler and whom to tell about dropped shortcuts; called once while the
-  // application is built.
-  Hecho iniciar(ManejadorDePulsaciones manejador, AvisoDePerdidos al_perder = {});
+  // Installs the one press handler, the one receiver of late changes (none: nobody listens) and whom to
+  // tell about dropped shortcuts; called once while the application is built.
+  Hecho iniciar(ManejadorDePulsaciones manejador, ManejadorDeCambios cambios = {}, AvisoDePerdidos al_perder = {});
   // Releases every shortcut this program registered.
   Hecho quitar_todos();
   // Releases one shortcut this program registered; one it does not hold is no failure. The others stay
@@ -92,8 +110,13 @@ class AtajosGlobales {
   Hecho quitar(const Combinacion& combinacion);
   // Registers every combination of the list; one outcome each, in order. Failure texts: "HotKey already
   // registered: ..." (taken by this program, by an earlier entry of the list or by another program),
-  // "Unable to register hotkey: ..." (no such key here, or the system's reason), or the service's own.
-  std::vector<Hecho> registrar_todas(std::span<const Combinacion> combinaciones);
+  // "Unable to register hotkey: ..." (no such key here, or the system's reason), "Waiting for the
+  // desktop to confirm ..." (the answer comes later, as a change), or the service's own. `descripciones`,
+  // one per combination or none: what each shortcut does, for a system that shows it to its user. Each
+  // list is the whole of what is asked beyond the registry: anything a backend still waits for from an
+  // earlier list and not asked again is dropped.
+  std::vector<Hecho> registrar_todas(std::span<const Combinacion> combinaciones,
+                                     std::span<const std::string> descripciones = {});
   // A list of one.
   Hecho registrar(const Combinacion& combinacion);
   // Whether each combination types a character on this system as its keyboard is now (on Windows, AltGr
@@ -115,16 +138,20 @@ class AtajosGlobales {
   // two keys a layout swaps (A and Q on AZERTY) take each other's codes. What types now, has no key or is
   // refused leaves the registry for `perdidos`. Whether any was dropped; in the service's context.
   bool volver_a_registrar();
+  // Tells late changes on; true when taken (or nobody listens).
+  bool avisar(std::span<const CambioDeAtajo> cambios) const { return !cambios_ || cambios_(cambios); }
 
   // One shortcut asked for, its native key known and not held by this program.
   struct Pedido {
     const Combinacion& combinacion;
     TeclaNativa tecla;
     int numero;
+    std::string_view descripcion;  // empty: none given
   };
 
   // The batch hooks, whose defaults an override may still call. Binding: each asked-for shortcut, one
-  // answer each, in order; the default grabs them one by one. Releasing: what could not be released stays
+  // answer each, in order (called with none too: a list asking nothing new); the default grabs them one
+  // by one. Releasing: what could not be released stays
   // in the registry; the default releases them one by one.
   virtual std::vector<Agarre> agarrar_todas(std::span<const Pedido> pedidos);
   virtual Hecho soltar_todos(std::span<const AtajoRegistrado> atajos);
@@ -156,6 +183,7 @@ class AtajosGlobales {
 
   ManejadorDePulsaciones manejador_;
   AvisoDePerdidos al_perder_;
+  ManejadorDeCambios cambios_;
   std::vector<AtajoRegistrado> registrados_;  // in order of their numbers
   std::vector<AtajoPerdido> perdidos_;
   int ultimo_dado_ = 0;

@@ -127,7 +127,7 @@ TEST(AtajosGlobales, UnaDistribucionNuevaSueltaTodoYVuelveARegistrarlo) {
   using D = AtajosGlobalesDoble;
   D servicio;
   int avisos = 0;
-  ASSERT_TRUE(servicio.iniciar([](const Combinacion&, EstadoDeTecla) {}, [&] { ++avisos; }));
+  ASSERT_TRUE(servicio.iniciar([](const Combinacion&, EstadoDeTecla) {}, {}, [&] { ++avisos; }));
   ASSERT_EQ(servicio.registrar_todas(std::vector{a, q, arroba, z, w, m, f5}), std::vector<Hecho>(7));
 
   servicio.cambiar_distribucion({});
