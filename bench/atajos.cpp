@@ -72,6 +72,7 @@ struct SinServicio : ServicioDeAtajos {
 // No network: the handler's cost alone.
 struct HttpQuieto : Http {
   Hecho enviar(PeticionHttp, std::chrono::milliseconds, AlContestar) override { return fallo("quiet"); }
+  void mantener_conexion(std::string) override {}
   void detener() override {}
 };
 

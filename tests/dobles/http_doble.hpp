@@ -51,12 +51,22 @@ class HttpDoble : public Http {
     hilos_.emplace_back([this, p = std::move(peticion), al = std::move(al_contestar)] { al(contestar(p)); });
     return {};
   }
+  void mantener_conexion(std::string direccion) override {
+    std::lock_guard l(cerrojo_);
+    conexiones_.push_back(std::move(direccion));
+  }
+  // Every address mantener_conexion was given, in order.
+  std::vector<std::string> conexiones() const {
+    std::lock_guard l(cerrojo_);
+    return conexiones_;
+  }
   void detener() override { ++detenciones; }
   int detenciones = 0;
 
  private:
   mutable std::mutex cerrojo_;
   std::vector<PeticionHttp> peticiones_;
+  std::vector<std::string> conexiones_;
   std::chrono::milliseconds limite_{0};
   std::vector<std::thread> hilos_;
 };
