@@ -10,8 +10,8 @@
 #include "config/ventana_principal.hpp"
 #include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
+#include "main/entrada_de_solicitudes.hpp"
 #include "main/indice_de_comandos.hpp"
-#include "main/puente.hpp"
 #include "plataforma/comun/archivos.hpp"
 #include "plataforma/comun/directorios.hpp"
 #include "plataforma/comun/hilo_con_pila.hpp"
@@ -96,17 +96,15 @@ int arrancar(Plataforma& p, std::ostream& errores) {
       [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
-  Despachador despachador(app.tareas, cuerpos_de_comandos(app));
-  ComandosDeActualizacion actualizacion(app.actualizador, p.reinicio, p.shell, app.tareas);
-  Puente puente(p.shell, despachador, &actualizacion);
-  p.shell.atender([&puente](Solicitud s, Responder r) { puente.recibir(std::move(s), std::move(r)); });
+  EntradaDeSolicitudes entrada(p.shell, app.tareas, cuerpos_de_comandos(app), app.actualizador, p.reinicio);
+  entrada.atender(p.shell);
 
   auto estado = p.shell.ejecutar([&]() -> Hecho {
     if (auto principal = p.shell.crear_ventana(config::ventana_principal()); !principal) {
       return fallo(principal.error());
     }
     paso_de_preparacion(app);
-    puente.abrir();
+    entrada.puente.abrir();
     return {};
   });
   const bool a_tiempo = terminar_lo_pendiente(p, app);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "apoyo/carpeta_temporal.hpp"
 #include "plataforma/servicios/carpetas.hpp"
 
 namespace brevantix::dobles {
@@ -11,9 +12,12 @@ namespace brevantix::dobles {
 class CarpetasDoble : public Carpetas {
  public:
   CarpetasDoble();
-  ~CarpetasDoble() override;
 
-  std::filesystem::path raiz;
+ private:
+  prueba::CarpetaTemporal carpeta_;  // first: the others live inside it
+
+ public:
+  std::filesystem::path raiz = carpeta_.ruta();
   std::optional<std::filesystem::path> carpeta_de_datos, carpeta_local, carpeta_de_descargas, carpeta_de_perfil;
 
   std::optional<std::filesystem::path> datos() override { return carpeta_de_datos; }

@@ -5,9 +5,12 @@
 #include <sstream>
 #include <thread>
 
-#include "proceso.hpp"
+#include "apoyo/proceso.hpp"
 
 namespace brevantix::e2e {
+
+using prueba::ejecutar;
+using prueba::Proceso;
 namespace {
 
 std::string hex(IdDeVentana v) {

@@ -75,7 +75,9 @@ Proceso& PruebaE2E::arrancar_otra_copia() {
     entorno.push_back(std::string(nombre) + "=" + ruta.string());
   }
   const std::string nombre = "brevantix-" + std::to_string(procesos_.size());
-  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, entorno, carpeta_, nombre));
+  prueba::CambiosDeEntorno cambios;
+  for (const auto& v : entorno) cambios[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1);
+  procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, cambios, carpeta_, nombre));
   return *procesos_.back();
 }
 

@@ -15,9 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "demo/servidor.hpp"
-#include "proceso.hpp"
+#include "apoyo/proceso.hpp"
 
 namespace brevantix::e2e {
+
+using prueba::ejecutar;
+using prueba::Proceso;
 
 using nlohmann::json;
 using namespace std::chrono_literals;

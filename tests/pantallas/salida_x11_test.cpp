@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apoyo/proceso.hpp"
 #include "dobles/impresion.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
@@ -22,13 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string ejecutar_orden(const std::string& orden) {
-  std::string texto;
-  if (FILE* f = ::popen((orden + " 2>/dev/null").c_str(), "r")) {
-    char bloque[4096];
-    while (std::size_t n = std::fread(bloque, 1, sizeof bloque, f)) texto.append(bloque, n);
-    ::pclose(f);
-  }
-  return texto;
+  return prueba::ejecutar({"sh", "-c", orden + " 2>/dev/null"}).salida;
 }
 
 bool esperar(const std::function<bool()>& condicion, std::chrono::milliseconds plazo = 10s) {
