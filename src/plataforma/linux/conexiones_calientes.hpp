@@ -46,6 +46,8 @@ class ConexionesCalientes {
   std::vector<curl_waitfd> esperas() const;
   int espera_ms(int maxima) const;
   void revisar(const std::vector<curl_waitfd>& esperas);
+  // Idle connections to the warm origin, watched.
+  std::size_t listas() const { return vigilados_.size(); }
 
  private:
   struct Cache {

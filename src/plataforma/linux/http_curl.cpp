@@ -167,8 +167,10 @@ void HttpCurl::atender() {
       if (!nodo.empty()) contestar_a_salvo(*nodo.mapped(), codigo);
     }
     std::vector<curl_waitfd> esperas = calientes.esperas();
+    listas_ = calientes.listas();
     curl_multi_poll(multi_, esperas.data(), static_cast<unsigned>(esperas.size()), calientes.espera_ms(espera_maxima_ms), nullptr);
     calientes.revisar(esperas);
+    listas_ = calientes.listas();
   }
   // Stopped: whatever is still in flight is dropped unanswered.
   for (auto& [curl, t] : en_curso) {
@@ -176,6 +178,7 @@ void HttpCurl::atender() {
     calientes.quitada(curl);
   }
   calientes.mantener({});
+  listas_ = 0;
 }
 
 }  // namespace brevantix::linux_gtk

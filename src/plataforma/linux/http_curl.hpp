@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,9 @@ class HttpCurl : public Http {
   void mantener_conexion(std::string direccion) override;
   void detener() override;
 
+  // How many idle connections to the warm origin stand ready (the warm-up's and those the requests left).
+  std::size_t conexiones_listas() const { return listas_; }
+
   // The certificate to trust for this address, if it goes to one of those hosts.
   std::optional<std::string> certificado_para(const std::string& direccion) const;
   // The shared CA store (an OpenSSL X509_STORE), read at the first call; nullptr when it cannot be read,
@@ -67,6 +71,7 @@ class HttpCurl : public Http {
   std::vector<Nueva> nuevas_;
   std::optional<std::string> origen_pedido_;  // the latest origin to keep warm, not yet taken by the thread
   bool detenido_ = false;
+  std::atomic<std::size_t> listas_{0};
   std::thread hilo_;  // started with the first request or warm origin
 };
 
