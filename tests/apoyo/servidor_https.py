@@ -13,6 +13,10 @@ Writes "<https port> <plain port>" to PORTS_FILE once both listeners are up. Pat
   /corta               200 announcing 100 bytes, sends 5, then stalls
   /gotea               the answer's head one byte every 100 ms, for a minute
   /grande              200 with 1 MiB of body: "0123456789" over and over
+  /conexion            200, the client's port of the connection it came on
+  /opciones            200, "target@port" of every OPTIONS request so far, space-separated
+  /abierta/PORT        200, "1" while the connection from that client port is open, else "0"
+  /corta-las-demas     200 after cutting every other open connection (no TLS goodbye)
 """
 import socket
 import ssl
@@ -24,6 +28,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 conexiones_http = 0
 anotadas = 0  # requests to /anota answered in full
 puertos = {}
+opciones = []  # "target@port" of each OPTIONS request
+abiertas = {}  # client port -> handler of each open HTTPS connection
 
 
 class Manejador(BaseHTTPRequestHandler):
@@ -31,6 +37,18 @@ class Manejador(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        abiertas[self.client_address[1]] = self
+
+    def finish(self):
+        abiertas.pop(self.client_address[1], None)
+        super().finish()
+
+    def do_OPTIONS(self):
+        opciones.append(f"{self.path}@{self.client_address[1]}")
+        self.responder(204)
 
     def responder(self, estado, cuerpo=b"", cabeceras=()):
         self.send_response(estado)
@@ -63,6 +81,20 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(200, str(anotadas).encode())
         elif self.path == "/conexiones-http":
             self.responder(200, str(conexiones_http).encode())
+        elif self.path == "/conexion":
+            self.responder(200, str(self.client_address[1]).encode())
+        elif self.path == "/opciones":
+            self.responder(200, " ".join(opciones).encode())
+        elif len(partes) == 3 and partes[1] == "abierta":
+            self.responder(200, b"1" if int(partes[2]) in abiertas else b"0")
+        elif self.path == "/corta-las-demas":
+            for puerto, otro in list(abiertas.items()):
+                if otro is not self:
+                    try:
+                        otro.connection.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+            self.responder(200)
         elif self.path == "/grande":
             self.responder(200, b"0123456789" * (1024 * 1024 // 10 + 1))
         elif self.path == "/gotea":
