@@ -12,12 +12,12 @@
 #include "config/identidad.hpp"
 #include "descargas/guardar.hpp"
 #include "main/despachador.hpp"
-#include "main/puente.hpp"
+#include "main/recepcion_de_solicitudes.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
 #include "plataforma/linux/gestor_de_archivos_dbus.hpp"
 #include "shell_de_bench.hpp"
-#include "plataforma/comun/tareas.hpp"
 
 using namespace brevantix;
 
@@ -79,7 +79,7 @@ int main() {
     return JsonOrdenado(*nombre);
   };
   Despachador despachador(tareas, std::move(cuerpos));
-  Puente puente(shell, despachador);
+  RecepcionDeSolicitudes recepcion(shell, despachador);
   long antes = 0;
   shell.atender([&](Solicitud s, Responder r) {
     if (s.comando == "bench.listo") {
@@ -113,10 +113,10 @@ int main() {
       llegada = g_get_real_time();
       pico_al_llegar = memoria_kib("VmHWM:");
     }
-    puente.recibir(std::move(s), std::move(r));
+    recepcion.recibir(std::move(s), std::move(r));
   });
   auto estado = shell.ejecutar([&]() -> Hecho {
-    puente.abrir();
+    recepcion.abrir();
     AjustesDeVentana v;
     v.etiqueta = "main";
     v.direccion = "brevantix://localhost/index.html";

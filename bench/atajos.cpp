@@ -31,7 +31,7 @@
 #include <thread>
 
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "main/despachador.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/gtk/atajos_x11.hpp"
@@ -44,7 +44,7 @@ using namespace brevantix;
 using namespace brevantix::bench;
 
 // Every key grabs at once, in place, with nothing behind it.
-struct SinServicio : ServicioDeAtajos {
+struct SinServicio : AtajosGlobales {
   Hecho en_contexto(const std::function<Hecho()>& trabajo) override { return trabajo(); }
   std::optional<TeclaNativa> tecla_nativa(const Combinacion& c) override {
     return TeclaNativa{static_cast<unsigned>(std::hash<std::string>{}(c.tecla)), c.modificadores};

@@ -13,10 +13,10 @@
 
 #include "config/identidad.hpp"
 #include "main/despachador.hpp"
-#include "main/puente.hpp"
+#include "main/recepcion_de_solicitudes.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 #include "shell_de_bench.hpp"
-#include "plataforma/comun/tareas.hpp"
 
 using namespace brevantix;
 
@@ -118,7 +118,7 @@ int main() {
   CuerposDeComandos cuerpos;
   cuerpos["version_de_la_app"] = [](const Argumentos&) -> Respuesta { return JsonOrdenado(std::string(config::version)); };
   Despachador despachador(tareas, std::move(cuerpos));
-  Puente puente(shell, despachador);
+  RecepcionDeSolicitudes recepcion(shell, despachador);
 
   Tiempos programa, piso;
   std::vector<double> en_el_programa;  // access check, dispatch and reply, per call
@@ -139,11 +139,11 @@ int main() {
     }
     programa.llega();
     const gint64 antes = g_get_monotonic_time();
-    puente.recibir(std::move(s), std::move(r));  // immediate: answered before it returns
+    recepcion.recibir(std::move(s), std::move(r));  // immediate: answered before it returns
     en_el_programa.push_back((g_get_monotonic_time() - antes) / 1000.0);
   });
   auto estado = shell.ejecutar([&]() -> Hecho {
-    puente.abrir();
+    recepcion.abrir();
     desnuda = crear_desnuda(piso);
     desnuda->al_terminar = [&] {
       piso.cerrar_ronda();

@@ -12,7 +12,7 @@
 namespace brevantix::bench {
 
 inline std::unique_ptr<linux_gtk::ShellGtk> shell_de_bench(std::string pagina) {
-  linux_gtk::AjustesDelShell a;
+  AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
   a.pagina_de_carga = [pagina = std::move(pagina)] { return pagina; };

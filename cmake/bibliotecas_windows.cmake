@@ -1,5 +1,5 @@
 # The libraries of the Windows build, under the same target names the Linux build gets from its packages,
-# so that no other CMakeLists.txt needs a branch of its own. Included from the top-level CMakeLists.txt when
+# so that no other CMakeLists.txt needs a branch of its own. Included from cmake/sistema.cmake when
 # cross-building with cmake/mingw-w64.cmake.
 
 list(GET CMAKE_FIND_ROOT_PATH 0 sysroot_mingw)

@@ -4,7 +4,7 @@
 #   /usr/lib/brevantix/brevantix-equipo     its hardware helper, found from the program's own path
 #   /usr/share/icons/hicolor/*/apps/        the icon, named after the application id
 #   /usr/share/applications/, /usr/share/metainfo/   the menu entry and the AppStream metadata
-if(WIN32 OR NOT TARGET brevantix OR NOT TARGET brevantix-equipo)
+if(NOT BREVANTIX_SISTEMA STREQUAL "linux" OR NOT TARGET brevantix OR NOT TARGET brevantix-equipo)
   return()
 endif()
 

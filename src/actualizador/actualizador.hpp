@@ -9,7 +9,7 @@
 #include <string>
 
 #include "actualizador/configuracion.hpp"
-#include "actualizador/descarga.hpp"
+#include "actualizador/descarga_verificada.hpp"
 #include "actualizador/lanzamiento.hpp"
 #include "plataforma/servicios/descargador.hpp"
 #include "plataforma/servicios/instalador.hpp"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "actualizador/descarga.hpp"
+#include "actualizador/descarga_verificada.hpp"
 
 namespace brevantix::actualizador {
 

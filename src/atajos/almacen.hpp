@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "atajos/registros.hpp"
+#include "atajos/atajos.hpp"
 #include "plataforma/servicios/carpetas.hpp"
 #include "plataforma/servicios/llavero.hpp"
 

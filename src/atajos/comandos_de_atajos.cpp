@@ -1,6 +1,6 @@
 #include "atajos/comandos_de_atajos.hpp"
 
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 
 namespace brevantix {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "atajos/almacen.hpp"
+#include "atajos/atajos.hpp"
 #include "atajos/bitacora.hpp"
-#include "atajos/registros.hpp"
 #include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/servicios/atajos_globales.hpp"
 #include "plataforma/servicios/http.hpp"
@@ -15,7 +15,7 @@ namespace brevantix {
 
 struct ServiciosDeAtajos {
   Atajos& estado;
-  ServicioDeAtajos& servicio;
+  AtajosGlobales& servicio;
   AlmacenDeAtajos& almacen;
   const Bitacora& bitacora;
   Http& http;

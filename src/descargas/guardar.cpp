@@ -33,7 +33,7 @@ fs::path ruta_utf8(const fs::path& carpeta, const std::string& nombre) {
 
 Resultado<std::string> guardar_en_descargas(Carpetas& carpetas, GestorDeArchivos& gestor, std::string_view nombre,
                                             std::span<const std::uint8_t> contenido) {
-  if (contenido.size() > tamano_maximo_de_descarga) return fallo("El archivo es demasiado grande.");
+  if (contenido.size() > tamano_maximo_del_archivo) return fallo("El archivo es demasiado grande.");
   auto seguro = nombre_seguro(nombre);
   if (!seguro) return fallo(seguro.error());
   const auto carpeta = carpeta_de_descargas(carpetas);

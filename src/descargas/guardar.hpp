@@ -14,7 +14,7 @@
 
 namespace brevantix {
 
-inline constexpr std::size_t tamano_maximo_de_descarga = 52'428'800;  // 50 MiB, accepted
+inline constexpr std::size_t tamano_maximo_del_archivo = 52'428'800;  // 50 MiB, accepted
 
 // The name the file was saved under (no folder), or the Spanish failure text.
 Resultado<std::string> guardar_en_descargas(Carpetas& carpetas, GestorDeArchivos& gestor, std::string_view nombre,

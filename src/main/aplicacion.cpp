@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "main/comandos.hpp"
 
 namespace brevantix {

@@ -4,8 +4,8 @@
 
 #include "actualizador/actualizador.hpp"
 #include "atajos/almacen.hpp"
+#include "atajos/atajos.hpp"
 #include "atajos/bitacora.hpp"
-#include "atajos/registros.hpp"
 #include "atajos/servicios.hpp"
 #include "main/despachador.hpp"
 #include "plataforma/comun/tareas.hpp"

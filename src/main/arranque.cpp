@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "atajos/almacen.hpp"
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
 #include "config/politica_de_contenido.hpp"
 #include "config/ventana_principal.hpp"
-#include "atajos/almacen.hpp"
 #include "main/aplicacion.hpp"
 #include "main/entrada_de_solicitudes.hpp"
 #include "main/indice_de_comandos.hpp"
@@ -104,7 +104,7 @@ int arrancar(Plataforma& p, std::ostream& errores) {
       return fallo(principal.error());
     }
     paso_de_preparacion(app);
-    entrada.puente.abrir();
+    entrada.recepcion.abrir();
     return {};
   });
   const bool a_tiempo = terminar_lo_pendiente(p, app);

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "atajos/registros.hpp"
+#include "atajos/atajos.hpp"
 #include "plataforma/servicios/shell.hpp"
 #include "salida/sitio.hpp"
 

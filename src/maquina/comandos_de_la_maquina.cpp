@@ -1,7 +1,7 @@
 #include "maquina/comandos_de_la_maquina.hpp"
 
+#include "maquina/datos_de_la_maquina.hpp"
 #include "maquina/identificador.hpp"
-#include "maquina/informe.hpp"
 #include "plataforma/servicios/plataforma.hpp"
 
 namespace brevantix {

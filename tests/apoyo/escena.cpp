@@ -24,7 +24,7 @@ Escena::Escena(std::vector<std::string> hosts_confiados)
     : politica_("default-src 'self' https: 'unsafe-inline'"),
       pagina_local_(std::make_shared<std::string>(pagina_de_prueba(""))),
       mutex_pagina_(std::make_shared<std::mutex>()) {
-  linux_gtk::AjustesDelShell a;
+  AjustesDelShell a;
   a.nombre_de_la_app = std::string(config::producto);
   a.version_de_la_app = std::string(config::version);
   a.pagina_de_carga = [p = pagina_local_, m = mutex_pagina_] {
@@ -83,7 +83,7 @@ void Escena::recibir(Solicitud solicitud, Responder responder) {
     responder(Json(nullptr));
     return;
   }
-  entrada_->puente.recibir(std::move(solicitud), std::move(responder));
+  entrada_->recepcion.recibir(std::move(solicitud), std::move(responder));
 }
 
 Resultado<int> Escena::correr(std::function<void()> guion) {
@@ -91,7 +91,7 @@ Resultado<int> Escena::correr(std::function<void()> guion) {
   shell_->atender([this](Solicitud s, Responder r) { recibir(std::move(s), std::move(r)); });
   std::thread trabajador;
   auto estado = shell_->ejecutar([&]() -> Hecho {
-    entrada_->puente.abrir();
+    entrada_->recepcion.abrir();
     // A hidden window keeps the loop alive even when a test's own windows fail to open.
     abrir("ancla", "about:blank", [](AjustesDeVentana& a) { a.visible = false; });
     trabajador = std::thread([&] {

@@ -12,7 +12,7 @@
 
 namespace brevantix::dobles {
 
-class AtajosGlobalesDoble : public ServicioDeAtajos {
+class AtajosGlobalesDoble : public AtajosGlobales {
  public:
   std::optional<std::string> fallo_al_iniciar;
   std::optional<std::string> fallo_al_quitar;
@@ -28,7 +28,7 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
     for (const auto& a : registrados()) r.push_back(a.combinacion);
     return r;
   }
-  using ServicioDeAtajos::manejador;
+  using AtajosGlobales::manejador;
   void pulsar(const Combinacion& c, EstadoDeTecla estado = EstadoDeTecla::pulsada) { manejador()(c, estado); }
 
  protected:
@@ -56,7 +56,7 @@ class AtajosGlobalesDoble : public ServicioDeAtajos {
   }
   Hecho soltar_todos(std::span<const AtajoRegistrado> atajos) override {
     ++quitados;
-    return ServicioDeAtajos::soltar_todos(atajos);
+    return AtajosGlobales::soltar_todos(atajos);
   }
   Hecho soltar(const AtajoRegistrado& a) override {
     quitadas.push_back(a.combinacion);

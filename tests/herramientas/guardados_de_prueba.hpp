@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "atajos/registros.hpp"
+#include "atajos/atajos.hpp"
 #include "plataforma/servicios/carpetas.hpp"
 #include "salida/recordado.hpp"
 

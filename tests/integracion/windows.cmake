@@ -7,7 +7,7 @@ set(windows_aparte
   actualizador/windows/reinicio_windows_test.cpp actualizador/windows/reinicio_de_prueba.cpp
   atajos/windows/atajos_windows_test.cpp atajos/windows/http_windows_test.cpp
   instancia/windows/instancia_unica_windows_test.cpp maquina/windows/powershell_de_prueba.cpp
-  shell/windows/cola_de_ui_windows_test.cpp shell/windows/shell_webview2_test.cpp)
+  shell/windows/cola_de_ui_win32_test.cpp shell/windows/shell_webview2_test.cpp)
 file(GLOB fuentes_integracion_windows CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*/windows/*.cpp")
 foreach(f IN LISTS windows_aparte)
   list(REMOVE_ITEM fuentes_integracion_windows "${CMAKE_CURRENT_LIST_DIR}/${f}")
@@ -58,7 +58,7 @@ gtest_discover_tests(pruebas_instancia_windows TEST_PREFIX "integracion." DISCOV
 target_link_libraries(pruebas_integracion_windows PRIVATE brevantix_puente_webview2 brevantix_shell_windows)
 
 # The UI queue and the restart; the restart test starts a small program that restarts itself.
-add_executable(pruebas_ui_windows ${CMAKE_CURRENT_LIST_DIR}/shell/windows/cola_de_ui_windows_test.cpp ${CMAKE_CURRENT_LIST_DIR}/actualizador/windows/reinicio_windows_test.cpp)
+add_executable(pruebas_ui_windows ${CMAKE_CURRENT_LIST_DIR}/shell/windows/cola_de_ui_win32_test.cpp ${CMAKE_CURRENT_LIST_DIR}/actualizador/windows/reinicio_windows_test.cpp)
 target_link_libraries(pruebas_ui_windows PRIVATE brevantix_ui_windows brevantix_servicios_windows GTest::gtest_main)
 add_executable(reinicio_de_prueba ${CMAKE_CURRENT_LIST_DIR}/actualizador/windows/reinicio_de_prueba.cpp)
 target_link_options(reinicio_de_prueba PRIVATE -municode)

@@ -106,7 +106,7 @@ class Pantalla : public ::testing::Test {
   // Runs `guion` on a worker thread while the real shell's loop runs on this one. A small focused "main"
   // window keeps the loop alive, is the output's reference, and shows whether the output steals focus.
   void correr(const std::function<void(Shell&)>& guion) {
-    linux_gtk::AjustesDelShell a;
+    AjustesDelShell a;
     a.nombre_de_la_app = "Brevantix";
     a.version_de_la_app = "0.6.2";
     a.pagina_de_carga = [] { return std::string("<!doctype html>"); };

@@ -4,6 +4,6 @@
 
 namespace brevantix::linux_gtk {
 
-std::unique_ptr<ServicioDeAtajos> atajos_de_la_sesion(HiloUi& ui) { return std::make_unique<AtajosX11>(ui); }
+std::unique_ptr<AtajosGlobales> atajos_de_la_sesion(HiloUi& ui) { return std::make_unique<AtajosX11>(ui); }
 
 }  // namespace brevantix::linux_gtk

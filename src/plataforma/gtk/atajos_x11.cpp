@@ -11,7 +11,7 @@
 
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/comun/barrera.hpp"
-#include "plataforma/gtk/teclas_fisicas.hpp"
+#include "plataforma/gtk/teclas_x11.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

@@ -9,7 +9,7 @@
 
 namespace brevantix::linux_gtk {
 
-class AtajosX11 final : public ServicioDeAtajos {
+class AtajosX11 final : public AtajosGlobales {
  public:
   // Every operation runs on the UI thread of `ui`; GDK must be initialised before `iniciar`.
   explicit AtajosX11(HiloUi& ui);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plataforma/gtk/esquema_propio.hpp"
+#include "plataforma/gtk/paginas_propias_webkit.hpp"
 
 namespace brevantix::linux_gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "plataforma/comun/resultado.hpp"
-#include "plataforma/gtk/ajustes_del_shell.hpp"
+#include "plataforma/shell/ajustes_del_shell.hpp"
 
 namespace brevantix::linux_gtk {
 

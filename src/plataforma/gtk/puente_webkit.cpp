@@ -14,7 +14,7 @@ constexpr const char* marca_de_fallo = "\x01" "e";
 // The reply object answers on the UI thread only, and only once.
 class RespuestaRetenida {
  public:
-  RespuestaRetenida(WebKitScriptMessageReply* r, std::shared_ptr<ColaDeUi> cola)
+  RespuestaRetenida(WebKitScriptMessageReply* r, std::shared_ptr<ColaDeUiGtk> cola)
       : respuesta_(webkit_script_message_reply_ref(r)), cola_(std::move(cola)) {}
   ~RespuestaRetenida() {
     if (!respuesta_) return;
@@ -43,7 +43,7 @@ class RespuestaRetenida {
 
  private:
   WebKitScriptMessageReply* respuesta_;
-  std::shared_ptr<ColaDeUi> cola_;
+  std::shared_ptr<ColaDeUiGtk> cola_;
 };
 
 }  // namespace
@@ -122,7 +122,7 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje) {
   return peticion;
 }
 
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola) {
+Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUiGtk> cola) {
   auto retenida = std::make_shared<RespuestaRetenida>(respuesta, cola);
   auto usada = std::make_shared<std::atomic<bool>>(false);
   return [retenida, usada, cola](Respuesta r) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/servicios/shell.hpp"
 #include "plataforma/shell/puente/trama.hpp"
 
@@ -30,6 +30,6 @@ std::optional<PeticionDePagina> leer_peticion(JSCValue* mensaje);
 
 // Holds `respuesta` (adds a reference) and gives the one Responder for it: callable from any thread, it
 // answers on the UI thread.
-Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUi> cola);
+Responder responder_por(WebKitScriptMessageReply* respuesta, std::shared_ptr<ColaDeUiGtk> cola);
 
 }  // namespace brevantix::linux_gtk

@@ -19,7 +19,7 @@ struct ShellGtk::Vinculo {
 
 ShellGtk::ShellGtk(AjustesDelShell ajustes)
     : ajustes_(std::move(ajustes)),
-      cola_(ColaDeUi::crear()),
+      cola_(ColaDeUiGtk::crear()),
       puente_(*this, ajustes_.nombre_de_la_app, ajustes_.version_de_la_app) {}
 
 ShellGtk::~ShellGtk() {

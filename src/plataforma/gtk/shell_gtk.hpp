@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/gtk/ajustes_del_shell.hpp"
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/gtk/puente_webkit.hpp"
 #include "plataforma/gtk/ventana_gtk.hpp"
 #include "plataforma/servicios/shell.hpp"
+#include "plataforma/shell/ajustes_del_shell.hpp"
 #include "plataforma/shell/paginas.hpp"
 
 namespace brevantix::linux_gtk {
@@ -54,7 +54,7 @@ class ShellGtk final : public Shell, private MotorDePaginas {
   std::shared_ptr<EstadoDeVentana> estado(std::string_view etiqueta);
 
   AjustesDelShell ajustes_;
-  std::shared_ptr<ColaDeUi> cola_;
+  std::shared_ptr<ColaDeUiGtk> cola_;
   WebKitWebContext* contexto_ = nullptr;
   PuenteDePaginas puente_;  // UI thread only
   GMainLoop* bucle_ = nullptr;

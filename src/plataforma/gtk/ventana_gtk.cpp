@@ -127,7 +127,7 @@ Hecho iniciar_arrastre(const EstadoDeVentana& e) {
   return {};
 }
 
-VentanaGtk::VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUi> cola)
+VentanaGtk::VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUiGtk> cola)
     : estado_(std::move(estado)), cola_(std::move(cola)) {}
 
 template <class F>

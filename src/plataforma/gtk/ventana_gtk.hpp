@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plataforma/gtk/cola_de_ui.hpp"
+#include "plataforma/gtk/cola_de_ui_gtk.hpp"
 #include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::linux_gtk {
@@ -36,7 +36,7 @@ Hecho iniciar_arrastre(const EstadoDeVentana& e);
 
 class VentanaGtk final : public Ventana {
  public:
-  VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUi> cola);
+  VentanaGtk(std::shared_ptr<EstadoDeVentana> estado, std::shared_ptr<ColaDeUiGtk> cola);
 
   std::string etiqueta() const override;
   Resultado<std::string> titulo() override;
@@ -68,7 +68,7 @@ class VentanaGtk final : public Ventana {
   auto viva(F&& f) -> std::invoke_result_t<F, EstadoDeVentana&>;
 
   std::shared_ptr<EstadoDeVentana> estado_;
-  std::shared_ptr<ColaDeUi> cola_;
+  std::shared_ptr<ColaDeUiGtk> cola_;
 };
 
 }  // namespace brevantix::linux_gtk

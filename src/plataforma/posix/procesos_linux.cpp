@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/ejecutable_propio_linux.hpp"
 #include "plataforma/posix/error_del_sistema_posix.hpp"
 
 extern char** environ;

@@ -22,24 +22,24 @@ Hecho fallo_de_agarre(const Agarre& a, const Combinacion& c) {
 
 }  // namespace
 
-Hecho ServicioDeAtajos::iniciar(ManejadorDePulsaciones manejador) {
+Hecho AtajosGlobales::iniciar(ManejadorDePulsaciones manejador) {
   return en_contexto([&]() -> Hecho {
     manejador_ = std::move(manejador);
     return preparar();
   });
 }
 
-const AtajoRegistrado* ServicioDeAtajos::registrado(const TeclaNativa& tecla) const {
+const AtajoRegistrado* AtajosGlobales::registrado(const TeclaNativa& tecla) const {
   const auto it = std::ranges::find(registrados_, tecla, &AtajoRegistrado::tecla);
   return it == registrados_.end() ? nullptr : &*it;
 }
 
-const AtajoRegistrado* ServicioDeAtajos::registrado(int numero) const {
+const AtajoRegistrado* AtajosGlobales::registrado(int numero) const {
   const auto it = std::ranges::find(registrados_, numero, &AtajoRegistrado::numero);
   return it == registrados_.end() ? nullptr : &*it;
 }
 
-Hecho ServicioDeAtajos::soltar_todos(std::span<const AtajoRegistrado> atajos) {
+Hecho AtajosGlobales::soltar_todos(std::span<const AtajoRegistrado> atajos) {
   Hecho resultado;
   for (const auto& a : atajos) {
     if (auto soltado = soltar(a); !soltado && resultado) resultado = std::move(soltado);
@@ -47,7 +47,7 @@ Hecho ServicioDeAtajos::soltar_todos(std::span<const AtajoRegistrado> atajos) {
   return resultado;
 }
 
-Hecho ServicioDeAtajos::quitar_todos() {
+Hecho AtajosGlobales::quitar_todos() {
   return en_contexto([&]() -> Hecho {
     const auto soltado = soltar_todos(registrados_);
     // Kept: what the system still holds for us, so that a later release can try again.
@@ -57,7 +57,7 @@ Hecho ServicioDeAtajos::quitar_todos() {
   });
 }
 
-Hecho ServicioDeAtajos::quitar(const Combinacion& combinacion) {
+Hecho AtajosGlobales::quitar(const Combinacion& combinacion) {
   return en_contexto([&]() -> Hecho {
     const auto it = std::ranges::find(registrados_, combinacion, &AtajoRegistrado::combinacion);
     if (it == registrados_.end()) return {};
@@ -68,17 +68,17 @@ Hecho ServicioDeAtajos::quitar(const Combinacion& combinacion) {
   });
 }
 
-std::vector<Agarre> ServicioDeAtajos::agarrar_todas(std::span<const Pedido> pedidos) {
+std::vector<Agarre> AtajosGlobales::agarrar_todas(std::span<const Pedido> pedidos) {
   std::vector<Agarre> agarres;
   for (const auto& p : pedidos) agarres.push_back(agarrar(p));
   return agarres;
 }
 
-Hecho ServicioDeAtajos::registrar(const Combinacion& combinacion) {
+Hecho AtajosGlobales::registrar(const Combinacion& combinacion) {
   return registrar_todas(std::span(&combinacion, 1)).front();
 }
 
-std::vector<Hecho> ServicioDeAtajos::registrar_todas(std::span<const Combinacion> combinaciones) {
+std::vector<Hecho> AtajosGlobales::registrar_todas(std::span<const Combinacion> combinaciones) {
   std::vector<Hecho> resultados(combinaciones.size());
   const auto en_marcha = en_contexto([&]() -> Hecho {
     if (auto hay = disponible(); !hay) {

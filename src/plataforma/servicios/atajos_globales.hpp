@@ -61,13 +61,13 @@ struct Agarre {
   static Agarre rechazado(std::string detalle) { return {Tipo::rechazado, std::move(detalle)}; }
 };
 
-class ServicioDeAtajos {
+class AtajosGlobales {
  public:
-  ServicioDeAtajos() = default;
-  virtual ~ServicioDeAtajos() = default;
+  AtajosGlobales() = default;
+  virtual ~AtajosGlobales() = default;
   // The registry stands for what the system holds for this program: never copied.
-  ServicioDeAtajos(const ServicioDeAtajos&) = delete;
-  ServicioDeAtajos& operator=(const ServicioDeAtajos&) = delete;
+  AtajosGlobales(const AtajosGlobales&) = delete;
+  AtajosGlobales& operator=(const AtajosGlobales&) = delete;
   // Installs the one press handler; called once while the application is built.
   Hecho iniciar(ManejadorDePulsaciones manejador);
   // Releases every shortcut this program registered.

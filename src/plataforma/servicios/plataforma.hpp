@@ -1,5 +1,6 @@
 #pragma once
-// Every platform service the program uses; main.cpp wires the real ones, tests wire doubles.
+// Every platform service the program uses; the system's wiring (main/cableado_<system>.cpp) makes the real
+// ones, tests wire doubles.
 
 #include "plataforma/servicios/atajos_globales.hpp"
 #include "plataforma/servicios/carpetas.hpp"
@@ -18,7 +19,7 @@ namespace brevantix {
 struct Plataforma {
   Shell& shell;
   InstanciaUnica& instancia_unica;
-  ServicioDeAtajos& atajos;
+  AtajosGlobales& atajos;
   Llavero& llavero;
   Http& http;
   Carpetas& carpetas;

@@ -2,7 +2,7 @@
 
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/webview2/manejador_com.hpp"
-#include "plataforma/windows/reinicio_windows.hpp"
+#include "plataforma/windows/ejecutable_propio_windows.hpp"
 
 namespace brevantix::windows {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <shlwapi.h>
 
-#include "config/origenes.hpp"
 #include "plataforma/comun/barrera.hpp"
 #include "plataforma/url/url.hpp"
 #include "plataforma/webview2/manejador_com.hpp"
@@ -11,11 +10,9 @@
 namespace brevantix::windows {
 namespace {
 
-const std::wstring filtro = a_utf16(std::string(config::origen_propio) + "/*");
-
-bool es_indice(const std::string& direccion) {
+bool es_indice(const std::string& direccion, std::string_view esquema) {
   auto url = analizar_url(direccion);
-  if (!url || url->esquema() != config::esquema_propio || url->host() != "localhost") return false;
+  if (!url || url->esquema() != esquema || url->host() != "localhost") return false;
   return url->ruta() == "/" || url->ruta() == "/index.html";
 }
 
@@ -23,14 +20,17 @@ bool es_indice(const std::string& direccion) {
 
 ServidorDePaginasPropias::ServidorDePaginasPropias(ICoreWebView2* vista, ICoreWebView2Environment* entorno,
                                                    PaginasPropias paginas)
-    : vista_(vista), entorno_(entorno), paginas_(std::move(paginas)) {
+    : vista_(vista),
+      entorno_(entorno),
+      paginas_(std::move(paginas)),
+      filtro_(a_utf16(paginas_.esquema_propio + "://localhost/*")) {
   vista_->AddRef();
   entorno_->AddRef();
 }
 
 ServidorDePaginasPropias::~ServidorDePaginasPropias() {
   vista_->remove_WebResourceRequested(token_);
-  vista_->RemoveWebResourceRequestedFilter(filtro.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  vista_->RemoveWebResourceRequestedFilter(filtro_.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   entorno_->Release();
   vista_->Release();
 }
@@ -47,7 +47,7 @@ Resultado<std::unique_ptr<ServidorDePaginasPropias>> ServidorDePaginasPropias::s
             return args ? p->atender(args) : E_POINTER;
           }));
   HRESULT hr = vista->add_WebResourceRequested(h.get(), &s->token_);
-  if (SUCCEEDED(hr)) hr = vista->AddWebResourceRequestedFilter(filtro.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  if (SUCCEEDED(hr)) hr = vista->AddWebResourceRequestedFilter(s->filtro_.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(hr)) return fallo("WebView2: serving the program's pages failed: " + texto_de_error(static_cast<unsigned long>(hr)));
   return s;
 }
@@ -63,7 +63,7 @@ HRESULT ServidorDePaginasPropias::atender(ICoreWebView2WebResourceRequestedEvent
   const wchar_t* razon = L"Not Found";
   std::string cuerpo;
   std::wstring cabeceras = L"Content-Type: text/plain";
-  if (es_indice(direccion)) {
+  if (es_indice(direccion, paginas_.esquema_propio)) {
     // Every request gets an answer, even when making the page fails: an unanswered one leaves the load hanging.
     bool hecha = false;
     con_barrera("the program's own page", [&] {

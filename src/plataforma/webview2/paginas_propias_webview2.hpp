@@ -16,6 +16,7 @@
 namespace brevantix::windows {
 
 struct PaginasPropias {
+  std::string esquema_propio;  // served at <esquema_propio>://localhost/
   std::function<std::string()> pagina_de_carga;
   std::string politica_de_contenido;
 };
@@ -36,6 +37,7 @@ class ServidorDePaginasPropias {
   ICoreWebView2* vista_;
   ICoreWebView2Environment* entorno_;
   PaginasPropias paginas_;
+  std::wstring filtro_;  // what the web view sends us: every address under the scheme's localhost
   EventRegistrationToken token_{};
 };
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <utility>
 
-#include "config/origenes.hpp"
 #include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/shell/documento_principal.hpp"
 #include "plataforma/shell/navegacion_vedada.hpp"
@@ -120,8 +119,9 @@ struct PuenteWebView2::Vista {
 };
 
 PuenteWebView2::PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::string version_de_la_app,
-                               BuscarVentana ventanas, LeerMonitores monitores)
+                               std::string esquema_propio, BuscarVentana ventanas, LeerMonitores monitores)
     : ui_(ui),
+      esquema_propio_(std::move(esquema_propio)),
       ventanas_(std::move(ventanas)),
       monitores_(std::move(monitores)),
       paginas_(*this, std::move(nombre_de_la_app), std::move(version_de_la_app)) {}
@@ -188,7 +188,7 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
   // While a navigation starts, the web view's address is still the document that asked for it. A window
   // that keeps to trusted origins also keeps its top document there, unless a trusted document sent it
   // elsewhere (the request's referrer tells).
-  auto juzgar = [debil](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
+  auto juzgar = [debil, esquema = esquema_propio_](ICoreWebView2* emisor, ICoreWebView2NavigationStartingEventArgs* args, bool principal) {
     auto vista = debil.lock();
     if (!vista || !args) return S_OK;
     LPWSTR uri = nullptr;
@@ -205,12 +205,12 @@ Hecho PuenteWebView2::conectar(const std::string& etiqueta, ICoreWebView2* vista
     }
     const std::string documento = tomar_texto(fuente);
     if (navegacion_vedada(destino, documento == "about:blank" ? "" : documento, redireccion != FALSE,
-                          config::esquema_propio)) {
+                          esquema)) {
       return args->put_Cancel(TRUE);
     }
     if (principal && !vista->confiados.empty()) {
       auto referente = cabecera(args, L"Referer");
-      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, config::esquema_propio)) {
+      if (!referente || documento_principal_vedado(destino, *referente, vista->confiados, esquema)) {
         return args->put_Cancel(TRUE);
       }
     }

@@ -43,8 +43,9 @@ class PuenteWebView2 final : public MotorDePaginas {
   using BuscarVentana = std::function<std::shared_ptr<Ventana>(std::string_view)>;
   using LeerMonitores = std::function<Resultado<std::vector<Monitor>>()>;
 
-  PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::string version_de_la_app, BuscarVentana ventanas,
-                 LeerMonitores monitores);
+  // `esquema_propio`: the scheme of the program's own pages, which the navigation rules keep pages from.
+  PuenteWebView2(HiloUi& ui, std::string nombre_de_la_app, std::string version_de_la_app, std::string esquema_propio,
+                 BuscarVentana ventanas, LeerMonitores monitores);
   ~PuenteWebView2() override;
   PuenteWebView2(const PuenteWebView2&) = delete;
   PuenteWebView2& operator=(const PuenteWebView2&) = delete;
@@ -68,6 +69,7 @@ class PuenteWebView2 final : public MotorDePaginas {
   void al_recibir(const std::shared_ptr<Vista>& vista, ICoreWebView2WebMessageReceivedEventArgs* args);
 
   HiloUi& ui_;
+  std::string esquema_propio_;
   BuscarVentana ventanas_;
   LeerMonitores monitores_;
   std::map<std::string, std::shared_ptr<Vista>, std::less<>> vistas_;

@@ -1,6 +1,5 @@
 #include "plataforma/webview2/shell_win32.hpp"
 
-#include "config/origenes.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
 #include "plataforma/windows/monitores_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -28,16 +27,21 @@ void soltar_vista(EstadoDeVentanaHwnd& e) {
   }
 }
 
+// The runtime's usual switches as the shipped browser apps have them, so media may play without a gesture.
+const std::wstring argumentos_del_navegador =
+    L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
+
 }  // namespace
 
-ShellWin32::ShellWin32(AjustesDelShellWindows ajustes)
+ShellWin32::ShellWin32(AjustesDelShell ajustes, FabricaDeEntorno fabrica)
     : ajustes_(std::move(ajustes)),
-      puente_(*this, ajustes_.nombre_de_la_app, ajustes_.version_de_la_app,
+      fabrica_(std::move(fabrica)),
+      puente_(*this, ajustes_.nombre_de_la_app, ajustes_.version_de_la_app, ajustes_.esquema_propio,
               [this](std::string_view etiqueta) { return ventana(etiqueta); }, [this] { return monitores(); }) {
   // Before the process's first window (the queue's), as the system requires; the manifest normally gave it
   // already. Without it the windows are scaled as bitmaps and every monitor reports 96 DPI, but they work.
   (void)activar_dpi_por_monitor();
-  if (auto cola = ColaDeUiWindows::crear()) {
+  if (auto cola = ColaDeUiWin32::crear()) {
     cola_ = std::move(*cola);
   } else {
     fallo_de_la_cola_ = cola.error();
@@ -65,8 +69,8 @@ Hecho ShellWin32::iniciar() {
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(hr)) return fallo("COM could not be started: " + texto_de_error(static_cast<unsigned long>(hr)));
   com_iniciado_ = true;
-  AjustesDelEntorno entorno{ajustes_.argumentos_del_navegador, {a_utf16(config::esquema_propio)}};
-  auto e = crear_entorno(ajustes_.fabrica, ajustes_.datos_web.value_or(std::filesystem::path()), std::move(entorno));
+  AjustesDelEntorno entorno{argumentos_del_navegador, {a_utf16(ajustes_.esquema_propio)}};
+  auto e = crear_entorno(fabrica_, ajustes_.datos_web.value_or(std::filesystem::path()), std::move(entorno));
   if (!e) return fallo(e.error());
   entorno_ = *e;
   return {};
@@ -171,7 +175,7 @@ Hecho ShellWin32::preparar_vista(EstadoDeVentanaHwnd& e, const AjustesDeVentana&
   }
   if (auto r = puente_.conectar(e.etiqueta, e.vista, ajustes.origenes_de_confianza); !r) return r;
   auto servidor = ServidorDePaginasPropias::servir(
-      e.vista, entorno_, PaginasPropias{ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
+      e.vista, entorno_, PaginasPropias{ajustes_.esquema_propio, ajustes_.pagina_de_carga, ajustes_.politica_de_contenido});
   if (!servidor) return fallo(servidor.error());
   servidores_.insert_or_assign(e.etiqueta, std::move(*servidor));
   ajustar_vista(e);

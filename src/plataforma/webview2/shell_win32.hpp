@@ -18,31 +18,19 @@
 #include <vector>
 
 #include "plataforma/servicios/shell.hpp"
+#include "plataforma/shell/ajustes_del_shell.hpp"
 #include "plataforma/webview2/entorno_webview2.hpp"
 #include "plataforma/webview2/paginas_propias_webview2.hpp"
 #include "plataforma/webview2/puente_webview2.hpp"
 #include "plataforma/webview2/ventana_hwnd.hpp"
-#include "plataforma/windows/cola_de_ui_windows.hpp"
+#include "plataforma/windows/cola_de_ui_win32.hpp"
 
 namespace brevantix::windows {
 
-// What the shell needs to know about the program, given by the program's entry (or a test).
-struct AjustesDelShellWindows {
-  std::string nombre_de_la_app;
-  std::string version_de_la_app;
-  std::function<std::string()> pagina_de_carga;  // the bytes of the program's own /index.html
-  std::string politica_de_contenido;             // its Content-Security-Policy header
-  // The web views' user-data folder (storage, cookies, cache); none: the runtime's default beside the program.
-  std::optional<std::filesystem::path> datos_web;
-  // The runtime's usual switches as the shipped browser apps have them, so media may play without a gesture.
-  std::wstring argumentos_del_navegador =
-      L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
-  FabricaDeEntorno fabrica = fabrica_del_cargador();
-};
-
 class ShellWin32 final : public Shell {
  public:
-  explicit ShellWin32(AjustesDelShellWindows ajustes);
+  // `fabrica` makes the WebView2 environment: the loader's, or a test's double.
+  explicit ShellWin32(AjustesDelShell ajustes, FabricaDeEntorno fabrica = fabrica_del_cargador());
   ~ShellWin32() override;
   ShellWin32(const ShellWin32&) = delete;
   ShellWin32& operator=(const ShellWin32&) = delete;
@@ -70,9 +58,10 @@ class ShellWin32 final : public Shell {
   void destruir_ventanas();
   std::shared_ptr<EstadoDeVentanaHwnd> estado(std::string_view etiqueta);
 
-  AjustesDelShellWindows ajustes_;
+  AjustesDelShell ajustes_;
+  FabricaDeEntorno fabrica_;
   std::thread::id hilo_ui_ = std::this_thread::get_id();
-  std::shared_ptr<ColaDeUiWindows> cola_;  // null when the hidden window could not be made
+  std::shared_ptr<ColaDeUiWin32> cola_;  // null when the hidden window could not be made
   std::optional<std::string> fallo_de_la_cola_;
   bool com_iniciado_ = false;
   ICoreWebView2Environment* entorno_ = nullptr;

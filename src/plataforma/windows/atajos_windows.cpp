@@ -5,7 +5,7 @@
 #include <future>
 
 #include "plataforma/combinaciones/teclas.hpp"
-#include "plataforma/windows/teclas_windows.hpp"
+#include "plataforma/windows/teclas_win32.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {

@@ -11,7 +11,7 @@
 
 namespace brevantix::windows {
 
-class AtajosWindows final : public ServicioDeAtajos {
+class AtajosWindows final : public AtajosGlobales {
  public:
   explicit AtajosWindows(HiloUi& ui);
   ~AtajosWindows() override;

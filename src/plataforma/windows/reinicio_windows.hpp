@@ -12,13 +12,6 @@
 
 namespace brevantix::windows {
 
-// The path of the running executable.
-Resultado<std::filesystem::path> ruta_del_ejecutable();
-// This run's command line, as the system gave it.
-std::wstring linea_de_ordenes_propia();
-// This run's arguments without the program, split as the C runtime splits them.
-std::vector<std::wstring> argumentos_propios();
-
 class ReinicioWindows : public Reinicio {
  public:
   // `linea_de_ordenes`: the command line as GetCommandLineW gave it at start.

@@ -3,8 +3,8 @@
 
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/comun/archivos.hpp"

@@ -4,8 +4,8 @@
 #include <future>
 #include <thread>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 

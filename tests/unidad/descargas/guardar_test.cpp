@@ -139,14 +139,14 @@ TEST_F(Descargas, ConLosNovecientosNoventaYNueveOcupadosNoCreaNada) {
 }
 
 TEST_F(Descargas, ElTamanoSeMiraAntesQueElNombre) {
-  std::vector<std::uint8_t> grande(tamano_maximo_de_descarga + 1, 'x');
+  std::vector<std::uint8_t> grande(tamano_maximo_del_archivo + 1, 'x');
   EXPECT_EQ(ver(guardar("sin extension", grande)), "error: " + demasiado_grande);
   EXPECT_EQ(ver(guardar("ok.pdf", grande)), "error: " + demasiado_grande);
   EXPECT_TRUE(presentes().empty());
 
   grande.pop_back();
   EXPECT_EQ(ver(guardar("ok.pdf", grande)), "ok.pdf");
-  EXPECT_EQ(fs::file_size(descargas() / "ok.pdf"), tamano_maximo_de_descarga);
+  EXPECT_EQ(fs::file_size(descargas() / "ok.pdf"), tamano_maximo_del_archivo);
 
   EXPECT_EQ(ver(guardar("vacio.csv", {})), "vacio.csv");
   EXPECT_EQ(fs::file_size(descargas() / "vacio.csv"), 0u);

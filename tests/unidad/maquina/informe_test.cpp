@@ -3,7 +3,7 @@
 
 #include "dobles/plataforma_doble.hpp"
 #include "dobles/sistema_doble.hpp"
-#include "maquina/informe.hpp"
+#include "maquina/datos_de_la_maquina.hpp"
 
 namespace brevantix {
 namespace {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "plataforma/windows/ejecutable_propio_windows.hpp"
 #include "plataforma/windows/reinicio_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 

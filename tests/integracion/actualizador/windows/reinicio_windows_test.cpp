@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "plataforma/windows/ejecutable_propio_windows.hpp"
 #include "plataforma/windows/procesos_windows.hpp"
 #include "plataforma/windows/reinicio_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/http_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/gtk/atajos_x11.hpp"
-#include "plataforma/gtk/teclas_fisicas.hpp"
+#include "plataforma/gtk/teclas_x11.hpp"
 
 namespace brevantix {
 namespace {

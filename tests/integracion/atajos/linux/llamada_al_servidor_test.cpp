@@ -15,11 +15,11 @@
 
 #include "apoyo/servidor_https.hpp"
 #include "atajos/disparo.hpp"
-#include "plataforma/comun/tareas.hpp"
+#include "dobles/atajos_globales_doble.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/excepcion_con_aviso.hpp"
 #include "dobles/llavero_en_memoria.hpp"
-#include "dobles/atajos_globales_doble.hpp"
+#include "plataforma/comun/tareas.hpp"
 #include "plataforma/linux/http_curl.hpp"
 
 namespace brevantix {

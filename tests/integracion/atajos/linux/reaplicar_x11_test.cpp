@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "apoyo/servidor_https.hpp"
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "apoyo/servidor_https.hpp"
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
 #include "dobles/atajos_globales_doble.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"

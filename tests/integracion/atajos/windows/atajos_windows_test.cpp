@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "plataforma/combinaciones/combinaciones.hpp"
-#include "plataforma/windows/teclas_windows.hpp"
+#include "plataforma/windows/teclas_win32.hpp"
 
 namespace brevantix::windows {
 namespace {

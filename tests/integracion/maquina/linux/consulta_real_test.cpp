@@ -10,7 +10,7 @@
 
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/sistema_doble.hpp"
-#include "maquina/informe.hpp"
+#include "maquina/datos_de_la_maquina.hpp"
 #include "plataforma/posix/procesos_linux.hpp"
 
 namespace brevantix {

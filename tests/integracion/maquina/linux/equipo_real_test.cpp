@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "maquina/identificador.hpp"
 #include "dobles/carpetas_doble.hpp"
-#include "maquina/informe.hpp"
+#include "maquina/datos_de_la_maquina.hpp"
+#include "maquina/identificador.hpp"
 #include "plataforma/linux/sistema_linux.hpp"
-#include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/ejecutable_propio_linux.hpp"
 #include "plataforma/posix/procesos_linux.hpp"
 
 namespace brevantix {

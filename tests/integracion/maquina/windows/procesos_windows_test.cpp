@@ -10,7 +10,7 @@
 
 #include "dobles/carpetas_doble.hpp"
 #include "maquina/consulta_del_equipo.hpp"
-#include "maquina/salida_del_equipo.hpp"
+#include "maquina/respuesta_del_equipo.hpp"
 #include "plataforma/windows/gestor_de_archivos_windows.hpp"
 #include "plataforma/windows/procesos_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
@@ -81,7 +81,7 @@ TEST(ProcesosWindows, LaConsultaDelEquipoLlegaAlPowershellDeLaRutaConSusArgument
       "M:17179869184",
   };
   EXPECT_EQ(lineas(salida), esperadas);
-  const auto leida = leer_salida_del_equipo(salida);
+  const auto leida = leer_respuesta_del_equipo(salida);
   EXPECT_EQ(leida.graficas, std::vector<std::string>{"Adaptador de prueba"});
   EXPECT_EQ(leida.memoria_instalada, 17179869184u);
 }

@@ -28,7 +28,7 @@ class UiInmediata final : public HiloUi {
 // answer that names the command and the origin it was judged by.
 struct Banco {
   UiInmediata ui;
-  PuenteWebView2 puente{ui, "Brevantix", "1.2.3", nullptr, nullptr};
+  PuenteWebView2 puente{ui, "Brevantix", "1.2.3", "brevantix", nullptr, nullptr};
   std::vector<Solicitud> recibidas;
   bool diferir = false;
   std::vector<Responder> diferidas;
@@ -298,7 +298,8 @@ TEST(puente_webview2, LasPaginasPropiasSeSirvenConLaPoliticaDeContenido) {
   bool fallar = false;
   {
     auto servidor = ServidorDePaginasPropias::servir(&vista, &entorno,
-                                                     {[&] {
+                                                     {"brevantix",
+                                                      [&] {
                                                         ++hechas;
                                                         if (fallar) throw std::runtime_error("sin página");
                                                         return std::string("<p>hola</p>");

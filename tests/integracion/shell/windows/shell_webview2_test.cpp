@@ -77,14 +77,13 @@ struct Fabrica {
   }
 };
 
-AjustesDelShellWindows ajustes_de_prueba(Fabrica& f) {
-  AjustesDelShellWindows a;
+AjustesDelShell ajustes_de_prueba() {
+  AjustesDelShell a;
   a.nombre_de_la_app = "Brevantix";
   a.version_de_la_app = "0.6.2";
   a.pagina_de_carga = [] { return std::string("<p>hola</p>"); };
   a.politica_de_contenido = "default-src 'self'";
   a.datos_web = std::filesystem::path(L"C:\\datos\\com.quorvant.brevantix\\webview");
-  a.fabrica = f.funcion();
   return a;
 }
 
@@ -124,7 +123,7 @@ bool igual(const RECT& a, const RECT& b) {
 
 TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   ASSERT_TRUE(shell.iniciar());
   EXPECT_EQ(f.llamadas, 1);
@@ -138,10 +137,32 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   EXPECT_EQ(f.esquemas[0].origenes_permitidos, 0u);
 }
 
+// The shell takes the program's scheme from its settings, not from the build's configuration: every use of it
+// (registration, the pages it serves, the navigation rules) follows what it was handed.
+TEST(shell_webview, ElEsquemaPropioEsElDeSusAjustes) {
+  Fabrica f;
+  auto ajustes = ajustes_de_prueba();
+  ajustes.esquema_propio = "otro";
+  ShellWin32 shell(std::move(ajustes), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_EQ(f.esquemas.size(), 1u);
+  EXPECT_EQ(f.esquemas[0].nombre, "otro");
+  auto main = shell.crear_ventana(principal());
+  ASSERT_TRUE(main) << main.error();
+  ASSERT_EQ(f.entorno.controladores.size(), 1u);
+  dobles::webview2::WebViewFalsa& vista = f.entorno.controladores[0]->vista;
+  EXPECT_EQ(vista.filtros_de_recursos, std::vector<std::string>{"otro://localhost/*"});
+  auto pagina = vista.pedir_recurso("otro://localhost/");
+  ASSERT_TRUE(pagina);
+  EXPECT_EQ(pagina->cuerpo, "<p>hola</p>");
+  ASSERT_TRUE(vista.navegar_a(config::origen_panel().texto() + "/"));
+  EXPECT_FALSE(vista.navegar_a("otro://localhost/index.html")) << "a remote page reached the program's own pages";
+}
+
 TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     f.diferir = &shell;
     auto r = shell.iniciar();
     ASSERT_TRUE(r) << r.error();
@@ -155,7 +176,7 @@ TEST(shell_webview, LaRespuestaDelRuntimeSeEsperaConLosMensajesDelHilo) {
       void publicar(std::function<void()>) override {}
     } nunca;
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     f.diferir = &nunca;
     PostQuitMessage(3);
     auto r = shell.iniciar();
@@ -183,7 +204,7 @@ TEST(shell_webview, SinRuntimeElArranqueFallaConUnTextoClaro) {
     Fabrica f;
     f.al_llamar = c.al_llamar;
     f.al_responder = c.al_responder;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     auto r = shell.iniciar();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), c.texto);
@@ -195,7 +216,7 @@ TEST(shell_webview, SinRuntimeElArranqueFallaConUnTextoClaro) {
 
 TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   auto main = shell.crear_ventana(principal());
   ASSERT_TRUE(main) << main.error();
@@ -252,7 +273,7 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
 
 TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVista) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   std::vector<Solicitud> recibidas;
   shell.atender([&](Solicitud s, Responder r) {
@@ -271,7 +292,7 @@ TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVis
 
 TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   std::vector<std::string> abiertas_al_cerrar_main;
   std::thread cerrador;
@@ -310,7 +331,7 @@ TEST(shell_webview, ElBucleTerminaAlCerrarseLaUltimaVentanaYSueltaCadaVista) {
 
 TEST(shell_webview, UnSegundoArranqueDevuelveLaPrincipalAlFrenteDesdeElHiloDeUi) {
   Fabrica f;
-  ShellWin32 shell(ajustes_de_prueba(f));
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
   ASSERT_TRUE(shell.iniciar());
   bool restaurada = false, al_frente = false;
   std::thread segundo;
@@ -340,7 +361,7 @@ TEST(shell_webview, UnSegundoArranqueDevuelveLaPrincipalAlFrenteDesdeElHiloDeUi)
 TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     ASSERT_TRUE(shell.iniciar());
     auto estado = shell.ejecutar([&]() -> Hecho {
       if (auto r = shell.crear_ventana(principal()); !r) return fallo(r.error());
@@ -355,7 +376,7 @@ TEST(shell_webview, SalirCierraTodoYUnFalloAlPrepararVuelveComoResultado) {
   }
   {
     Fabrica f;
-    ShellWin32 shell(ajustes_de_prueba(f));
+    ShellWin32 shell(ajustes_de_prueba(), f.funcion());
     ASSERT_TRUE(shell.iniciar());
     auto estado = shell.ejecutar([&]() -> Hecho {
       (void)shell.crear_ventana(principal());

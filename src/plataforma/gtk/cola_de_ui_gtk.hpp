@@ -10,10 +10,10 @@
 
 namespace brevantix::linux_gtk {
 
-class ColaDeUi final : public HiloUi, public std::enable_shared_from_this<ColaDeUi> {
+class ColaDeUiGtk final : public HiloUi, public std::enable_shared_from_this<ColaDeUiGtk> {
  public:
   // The calling thread becomes the UI thread.
-  static std::shared_ptr<ColaDeUi> crear();
+  static std::shared_ptr<ColaDeUiGtk> crear();
 
   bool en_hilo_ui() const override;
   void publicar(std::function<void()> trabajo) override;
@@ -21,7 +21,7 @@ class ColaDeUi final : public HiloUi, public std::enable_shared_from_this<ColaDe
   void cerrar();
 
  private:
-  ColaDeUi() = default;
+  ColaDeUiGtk() = default;
 
   std::thread::id hilo_ui_ = std::this_thread::get_id();
   PendientesDeUi pendientes_;

@@ -11,10 +11,10 @@
 
 namespace brevantix {
 
-class Puente {
+class RecepcionDeSolicitudes {
  public:
   // Without `actualizacion` (tests of the shell alone), the updater's names reach the shell's built-ins.
-  Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
+  RecepcionDeSolicitudes(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion = nullptr);
 
   // On the UI thread.
   void recibir(Solicitud solicitud, Responder responder);

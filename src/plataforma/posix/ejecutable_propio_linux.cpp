@@ -1,4 +1,4 @@
-#include "plataforma/posix/ejecutable_propio.hpp"
+#include "plataforma/posix/ejecutable_propio_linux.hpp"
 
 #include <unistd.h>
 

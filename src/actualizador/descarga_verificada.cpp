@@ -1,4 +1,4 @@
-#include "actualizador/descarga.hpp"
+#include "actualizador/descarga_verificada.hpp"
 
 #include "actualizador/direccion.hpp"
 #include "actualizador/minisign.hpp"

@@ -15,13 +15,13 @@
 
 namespace brevantix::windows {
 
-class ColaDeUiWindows final : public HiloUi {
+class ColaDeUiWin32 final : public HiloUi {
  public:
   // The calling thread becomes the UI thread; it must run a message loop for work to run.
-  static Resultado<std::shared_ptr<ColaDeUiWindows>> crear();
-  ~ColaDeUiWindows() override;
-  ColaDeUiWindows(const ColaDeUiWindows&) = delete;
-  ColaDeUiWindows& operator=(const ColaDeUiWindows&) = delete;
+  static Resultado<std::shared_ptr<ColaDeUiWin32>> crear();
+  ~ColaDeUiWin32() override;
+  ColaDeUiWin32(const ColaDeUiWin32&) = delete;
+  ColaDeUiWin32& operator=(const ColaDeUiWin32&) = delete;
 
   bool en_hilo_ui() const override;
   void publicar(std::function<void()> trabajo) override;
@@ -30,7 +30,7 @@ class ColaDeUiWindows final : public HiloUi {
   void cerrar();
 
  private:
-  ColaDeUiWindows() = default;
+  ColaDeUiWin32() = default;
   static LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l);
 
   std::thread::id hilo_ui_ = std::this_thread::get_id();

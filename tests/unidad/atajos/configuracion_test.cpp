@@ -4,8 +4,8 @@
 #include <atomic>
 #include <future>
 
+#include "atajos/configuracion.hpp"
 #include "atajos/regla_de_tecleo.hpp"
-#include "atajos/registro.hpp"
 #include "banco_de_atajos.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/comun/archivos.hpp"

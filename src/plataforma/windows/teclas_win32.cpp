@@ -1,4 +1,4 @@
-#include "plataforma/windows/teclas_windows.hpp"
+#include "plataforma/windows/teclas_win32.hpp"
 
 #include <windows.h>
 

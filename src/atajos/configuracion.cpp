@@ -1,4 +1,4 @@
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 
 #include <algorithm>
 #include <optional>

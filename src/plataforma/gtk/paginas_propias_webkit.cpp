@@ -1,4 +1,4 @@
-#include "plataforma/gtk/esquema_propio.hpp"
+#include "plataforma/gtk/paginas_propias_webkit.hpp"
 
 #include <libsoup/soup.h>
 

@@ -1,4 +1,4 @@
-#include "main/puente.hpp"
+#include "main/recepcion_de_solicitudes.hpp"
 
 #include "main/acceso.hpp"
 #include "main/argumentos.hpp"
@@ -7,10 +7,10 @@
 
 namespace brevantix {
 
-Puente::Puente(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
+RecepcionDeSolicitudes::RecepcionDeSolicitudes(Shell& shell, Despachador& despachador, ComandosDeActualizacion* actualizacion)
     : shell_(shell), despachador_(despachador), actualizacion_(actualizacion) {}
 
-void Puente::recibir(Solicitud solicitud, Responder responder) {
+void RecepcionDeSolicitudes::recibir(Solicitud solicitud, Responder responder) {
   if (!abierto_) {
     en_espera_.emplace_back(std::move(solicitud), std::move(responder));
     return;
@@ -18,7 +18,7 @@ void Puente::recibir(Solicitud solicitud, Responder responder) {
   atender(std::move(solicitud), std::move(responder));
 }
 
-void Puente::abrir() {
+void RecepcionDeSolicitudes::abrir() {
   abierto_ = true;
   while (!en_espera_.empty()) {
     auto [solicitud, responder] = std::move(en_espera_.front());
@@ -27,7 +27,7 @@ void Puente::abrir() {
   }
 }
 
-void Puente::atender(Solicitud solicitud, Responder responder) {
+void RecepcionDeSolicitudes::atender(Solicitud solicitud, Responder responder) {
   const Remitente& r = solicitud.remitente;
   // The one look-up: it finds who may call the name and which group answers it.
   const EntradaDelIndice* entrada = indice_de_comandos().buscar(solicitud.comando);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "plataforma/windows/cola_de_ui_windows.hpp"
+#include "plataforma/windows/cola_de_ui_win32.hpp"
 
 namespace brevantix::windows {
 namespace {
@@ -29,7 +29,7 @@ bool bombear_hasta(F hecho, std::chrono::milliseconds limite = std::chrono::seco
 }
 
 TEST(cola_de_ui, ElTrabajoDeOtrosHilosCorreEnElHiloDeUiEnElOrdenDeCadaHilo) {
-  auto cola = ColaDeUiWindows::crear();
+  auto cola = ColaDeUiWin32::crear();
   ASSERT_TRUE(cola) << cola.error();
   const auto ui = std::this_thread::get_id();
   constexpr int hilos = 4, por_hilo = 200;
@@ -60,7 +60,7 @@ TEST(cola_de_ui, ElTrabajoDeOtrosHilosCorreEnElHiloDeUiEnElOrdenDeCadaHilo) {
 }
 
 TEST(cola_de_ui, EnElHiloDeUiLaEsperaCorreEnElActoYDesdeOtroHiloEsperaAlBucle) {
-  auto cola = ColaDeUiWindows::crear();
+  auto cola = ColaDeUiWin32::crear();
   ASSERT_TRUE(cola) << cola.error();
   EXPECT_TRUE((*cola)->en_hilo_ui());
   // No message loop runs here: only inline work can answer.
@@ -84,7 +84,7 @@ TEST(cola_de_ui, EnElHiloDeUiLaEsperaCorreEnElActoYDesdeOtroHiloEsperaAlBucle) {
 }
 
 TEST(cola_de_ui, AlCerrarseElTrabajoPendienteYElPosteriorSeDesechanSinCorrer) {
-  auto cola = ColaDeUiWindows::crear();
+  auto cola = ColaDeUiWin32::crear();
   ASSERT_TRUE(cola) << cola.error();
   auto testigo = std::make_shared<int>(0);
   std::atomic<int> corridos{0};

@@ -9,12 +9,12 @@
 
 namespace brevantix {
 
-struct SalidaDelEquipo {
+struct RespuestaDelEquipo {
   std::vector<std::string> graficas;  // kept names in output order, not yet trimmed
   std::optional<std::uint64_t> memoria_instalada;  // bytes; none when absent, unreadable or 0
 };
 
-SalidaDelEquipo leer_salida_del_equipo(std::string_view salida);
+RespuestaDelEquipo leer_respuesta_del_equipo(std::string_view salida);
 
 // Trimmed, empty ones and exact repeats dropped, joined by " + ".
 std::string unir_graficas(const std::vector<std::string>& graficas);

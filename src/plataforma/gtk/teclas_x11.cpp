@@ -1,4 +1,4 @@
-#include "plataforma/gtk/teclas_fisicas.hpp"
+#include "plataforma/gtk/teclas_x11.hpp"
 
 #include <linux/input-event-codes.h>
 

@@ -1,4 +1,4 @@
-#include "maquina/salida_del_equipo.hpp"
+#include "maquina/respuesta_del_equipo.hpp"
 
 #include <algorithm>
 #include <array>
@@ -32,8 +32,8 @@ std::optional<std::uint64_t> leer_bytes(std::string_view texto) {
 
 }  // namespace
 
-SalidaDelEquipo leer_salida_del_equipo(std::string_view salida) {
-  SalidaDelEquipo leida;
+RespuestaDelEquipo leer_respuesta_del_equipo(std::string_view salida) {
+  RespuestaDelEquipo leida;
   while (!salida.empty()) {
     const auto fin = salida.find('\n');
     std::string_view linea = salida.substr(0, fin);
