@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "apoyo/rele_con_retardo.hpp"
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "atajos/disparo.hpp"
 #include "atajos_reales.hpp"
 

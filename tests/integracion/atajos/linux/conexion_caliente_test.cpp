@@ -10,7 +10,7 @@
 #include "apoyo/rele_con_retardo.hpp"
 #include "apoyo/servidor_https.hpp"
 #include "atajos/disparo.hpp"
-#include "atajos/registro.hpp"
+#include "atajos/configuracion.hpp"
 #include "dobles/atajos_globales_doble.hpp"
 #include "dobles/carpetas_doble.hpp"
 #include "dobles/llavero_en_memoria.hpp"
