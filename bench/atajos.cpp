@@ -2,8 +2,8 @@
 //  - BM_ManejadorDePulsacion: the press handler on the UI thread with a 50-entry list whose match is the
 //    last entry (every entry parsed afresh, as on every press); the server call itself is not started.
 //  - BM_PulsacionHastaPeticion: a key press injected with XTEST until the request reaches a loopback HTTPS
-//    server: X grab, GTK main loop, handler, the HTTP client's thread, libcurl with its own connection and
-//    TLS handshake.
+//    server: X grab, GTK main loop, handler, the HTTP client's thread, libcurl over the connection it keeps
+//    warm for the configured origin.
 //  - BM_VeintePulsacionesSinRespuesta: 20 presses within one second against a server that holds every
 //    request: key-down to arrival of each (median, worst), and a background command's answer time meanwhile
 //    against its idle time.

@@ -49,7 +49,6 @@ void ConexionesCalientes::mantener(const std::string& origen) {
   if (calentando_) {
     CURL* curl = calentando_->curl();
     curl_multi_remove_handle(multi_, curl);
-    acabada(curl);
     quitada(curl);
   }
   retirar();
