@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "atajos/disparo.hpp"
 #include "atajos/regla_de_tecleo.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/comun/peticion_segura.hpp"
@@ -127,6 +128,10 @@ EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configu
   s.estado.fallidos = fallidos;
   const std::uint64_t esta = ++s.estado.aplicaciones;
   const Configuracion a_guardar = s.estado.configuracion;
+  // The next press finds its connection open. Under the lock, so that two applications cannot leave the
+  // older one's origin warm; the client only queues it (no network here).
+  const bool vinculado = !a_guardar.token.empty() && !a_guardar.baseUrl.empty();
+  s.http.mantener_conexion(vinculado ? direccion_de_la_llamada(a_guardar.baseUrl, false) : std::string());
   EstadoDeAtajos respuesta{std::move(puestos), std::move(fallidos), !a_guardar.token.empty()};
   cerrojo.unlock();
 

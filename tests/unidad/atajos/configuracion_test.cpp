@@ -235,3 +235,39 @@ TEST(Registro, LaRestauracionAplicaLoGuardadoYSinArchivoNoEscribeNada) {
 
 }  // namespace
 }  // namespace brevantix
+
+namespace brevantix {
+namespace {
+
+// Every application tells the client which connection to keep: the press address's origin when linked
+// (an empty token keeping the one in use counts), none otherwise; the restored configuration too.
+TEST(Registro, CadaConfiguracionDiceQueConexionMantener) {
+  pruebas::BancoDeAtajos b;
+  const struct {
+    std::string token, base;
+    std::string conexion;
+  } casos[] = {
+      {"tok", "https://panel.example/base//", "https://panel.example/base/api/efectos/disparar"},
+      {"", "https://otro.example", "https://otro.example/api/efectos/disparar"},  // keeps "tok"
+      {"tok", "", ""},
+  };
+  std::vector<std::string> esperadas;
+  for (const auto& c : casos) {
+    ASSERT_TRUE(configurar_atajos(b.s, {}, c.token, c.base));
+    esperadas.push_back(c.conexion);
+    EXPECT_EQ(b.http.conexiones(), esperadas) << c.token << " " << c.base;
+  }
+  EXPECT_TRUE(b.http.peticiones().empty()) << "no request of its own";
+
+  pruebas::BancoDeAtajos sin_token;
+  ASSERT_TRUE(configurar_atajos(sin_token.s, {}, "", "https://panel.example"));
+  EXPECT_EQ(sin_token.http.conexiones(), std::vector<std::string>{""});
+
+  pruebas::BancoDeAtajos restaurado;
+  restaurado.almacen.guardar({{}, "tok", "https://panel.example"});
+  restaurar_atajos_guardados(restaurado.s);
+  EXPECT_EQ(restaurado.http.conexiones(), std::vector<std::string>{"https://panel.example/api/efectos/disparar"});
+}
+
+}  // namespace
+}  // namespace brevantix
