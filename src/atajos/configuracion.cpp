@@ -53,6 +53,14 @@ std::vector<Lectura> leer(AtajosGlobales& servicio, const std::vector<AtajoDeEfe
 
 bool contiene(const std::vector<Combinacion>& lista, const Combinacion& c) { return std::ranges::find(lista, c) != lista.end(); }
 
+// The combination an entry asked the service for, if its text passed the typing rule and parsed.
+std::optional<Combinacion> pedida_por(const AtajoDeEfecto& a) {
+  if (rechazado_por_tecleo(a.atajo)) return std::nullopt;
+  auto c = interpretar_combinacion(a.atajo);
+  if (!c) return std::nullopt;
+  return std::move(*c);
+}
+
 }  // namespace
 
 EstadoDeAtajos aplicar_configuracion(ServiciosDeAtajos& s, Configuracion configuracion) {
@@ -194,6 +202,8 @@ void atender_perdidos(ServiciosDeAtajos& s) {
   for (const auto& l : lineas) s.bitacora.anotar(l);
   s.estado.puestos = std::move(puestos);
   s.estado.fallidos = std::move(fallidos);
+}
+
 bool tomar_cambios(ServiciosDeAtajos& s, std::span<const CambioDeAtajo> cambios) {
   // Told on the service's thread, which a configuration being applied may be waiting for: never wait here.
   std::unique_lock cerrojo(s.estado.cerrojo, std::try_to_lock);

@@ -218,7 +218,7 @@ bool AtajosGlobales::volver_a_registrar() {
     if (agarres[j].tipo == Agarre::Tipo::puesto) {
       registrados_.push_back({p.combinacion, p.tecla, p.numero});
     } else {
-      perder(p.combinacion, p.numero, false, fallo_de_agarre(agarres[j], p.combinacion).error());
+      perder(p.combinacion, p.numero, false, resultado_de_agarre(agarres[j], p.combinacion).error());
     }
   }
   std::ranges::sort(perdidas, {}, &std::pair<int, AtajoPerdido>::first);

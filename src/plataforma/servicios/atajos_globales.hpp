@@ -128,6 +128,7 @@ class AtajosGlobales {
  protected:
   // For the backend, in its own context: the registry, and the handler to tell presses to.
   const std::vector<AtajoRegistrado>& registrados() const { return registrados_; }
+  std::vector<AtajoRegistrado>& registrados_a_cambiar() { return registrados_; }
   const AtajoRegistrado* registrado(const TeclaNativa& tecla) const;
   const AtajoRegistrado* registrado(int numero) const;
   const ManejadorDePulsaciones& manejador() const { return manejador_; }
