@@ -42,6 +42,7 @@ add_test(NAME integracion.http_windows
 # Global shortcuts: the key table and RegisterHotKey under the real system.
 add_executable(pruebas_atajos_windows ${CMAKE_CURRENT_LIST_DIR}/atajos/windows/atajos_windows_test.cpp)
 target_link_libraries(pruebas_atajos_windows PRIVATE brevantix_atajos_windows GTest::gtest_main)
+target_include_directories(pruebas_atajos_windows PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 # Hotkeys are global and the presses are the display's input: those tests take the display; the key table
 # does not.
 gtest_discover_tests(pruebas_atajos_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60
@@ -52,6 +53,7 @@ gtest_discover_tests(pruebas_atajos_windows TEST_PREFIX "integracion." DISCOVERY
 # Single instance: the test program also plays the later copy.
 add_executable(pruebas_instancia_windows ${CMAKE_CURRENT_LIST_DIR}/instancia/windows/instancia_unica_windows_test.cpp)
 target_link_libraries(pruebas_instancia_windows PRIVATE brevantix_instancia_windows GTest::gtest)
+target_include_directories(pruebas_instancia_windows PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 gtest_discover_tests(pruebas_instancia_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60)
 
 # The page bridge against the WebView2 fakes of tests/dobles, and the shell's monitors.

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "apoyo/hilos_de_ui.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/windows/distribucion_windows.hpp"
 #include "plataforma/windows/teclas_win32.hpp"
@@ -22,35 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The UI thread is the test's: posted work waits until the test runs it.
-class UiDePrueba : public HiloUi {
- public:
-  bool en_hilo_ui() const override { return std::this_thread::get_id() == propio_; }
-  void publicar(std::function<void()> trabajo) override {
-    std::lock_guard l(cerrojo_);
-    cola_.push_back(std::move(trabajo));
-  }
-  // Runs what arrived within `espera`; whether anything did.
-  bool atender(std::chrono::milliseconds espera) {
-    const auto fin = std::chrono::steady_clock::now() + espera;
-    for (;;) {
-      std::deque<std::function<void()>> trabajos;
-      {
-        std::lock_guard l(cerrojo_);
-        trabajos.swap(cola_);
-      }
-      for (auto& t : trabajos) t();
-      if (!trabajos.empty()) return true;
-      if (std::chrono::steady_clock::now() > fin) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-
- private:
-  std::thread::id propio_ = std::this_thread::get_id();
-  std::mutex cerrojo_;
-  std::deque<std::function<void()>> cola_;
-};
+using apoyo::UiDePrueba;
 
 // Keys no Windows keyboard tells apart from another key (Numpad Enter is VK_RETURN) or has at all.
 const std::set<std::string_view> sin_tecla_en_windows = {"NumpadEnter", "NumpadEqual", "MediaPlay", "MediaPause"};
