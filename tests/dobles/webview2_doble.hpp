@@ -359,6 +359,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   // postMessage are not guaranteed to be sequenced with events caused by DOM APIs".
   void cargar_documento() {
     if (pendiente_) fuente = *std::exchange(pendiente_, std::nullopt);
+    for (auto& [_, h] : fuentes_) h->Invoke(this, nullptr);
     for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
   }
   // The engine asks for a resource whose address matches a filter; nullopt when nobody answered.
@@ -372,8 +373,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : permisos_) h->Invoke(this, &p);
     return p.estado;
   }
-  // One of the view's processes fails.
+  // One of the view's processes fails. With the browser process, "the WebView automatically moves to the
+  // Closed state": from then on its calls fail as a closed view's do.
+  bool cerrada = false;
   void fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) {
+    if (clase == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) cerrada = true;
     FalloDeProcesoFalso f(clase);
     for (auto& [_, h] : procesos_fallidos_) h->Invoke(this, &f);
   }
@@ -388,7 +392,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
+    return fuentes_.size() + mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size() + procesos_fallidos_.size();
   }
 
@@ -398,6 +402,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* v) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     *v = copia_com(fuente);
     return S_OK;
   }
@@ -406,6 +411,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   // no default port, a path).
   int guiones_pendientes_al_navegar = -1;  // at the first Navigate
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     if (guiones_pendientes_al_navegar < 0) guiones_pendientes_al_navegar = guiones_pendientes;
     const std::string pedida = windows::a_utf8(uri);
     auto url = analizar_url(pedida);
@@ -437,6 +443,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR texto) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     mensajes.push_back(windows::a_utf8(texto));
     return S_OK;
   }
@@ -445,6 +452,10 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
 
+  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(fuentes_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken t) override { return quitar(fuentes_, t); }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
                                                    EventRegistrationToken* t) override {
     return agregar(mensajes_recibidos_, h, t);
@@ -527,6 +538,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
 
   std::optional<std::string> pendiente_;  // a navigation started whose document has not begun
   INT64 siguiente_ = 0;
+  std::map<INT64, ICoreWebView2SourceChangedEventHandler*> fuentes_;
   std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
@@ -590,6 +602,19 @@ class EntornoFalso final : public Com<BaseEnvironment> {
   int pedidos = 0;
   // Runs when a creation is asked, before it is answered (to overlap another one with it).
   std::function<void()> al_pedir;
+
+  // The browser process ends: "ProcessFailed will be raised for every WebView2 control associated with the
+  // crashed process", and each is closed.
+  void fallar_navegador() {
+    std::vector<ControladorFalso*> vivos;
+    for (auto& c : controladores) {
+      if (!c->cerrado) vivos.push_back(c.get());
+    }
+    for (ControladorFalso* c : vivos) {
+      c->cerrado = true;
+      c->vista.fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    }
+  }
 
   // "Asynchronously create a new WebView": the answer comes from the message loop. "If this is caused by a
   // call to DestroyWindow, the creation completed handler will be invoked before DestroyWindow returns"

@@ -6,6 +6,7 @@
 
 #include <WebView2.h>
 
+#include <functional>
 #include <memory>
 
 #include "plataforma/comun/resultado.hpp"
@@ -20,10 +21,12 @@ enum class Recuperacion {
 };
 Recuperacion recuperacion_de(COREWEBVIEW2_PROCESS_FAILED_KIND clase);
 
-// Reloads the view's page after a renderer failure, for as long as the watcher lives.
+// Reloads the view's page after a renderer failure, and calls `al_caer_el_navegador` when the browser process
+// is gone, for as long as the watcher lives.
 class VigilanciaDeProcesos {
  public:
-  static Resultado<std::unique_ptr<VigilanciaDeProcesos>> vigilar(ICoreWebView2* vista);
+  static Resultado<std::unique_ptr<VigilanciaDeProcesos>> vigilar(ICoreWebView2* vista,
+                                                                 std::function<void()> al_caer_el_navegador);
   ~VigilanciaDeProcesos();
   VigilanciaDeProcesos(const VigilanciaDeProcesos&) = delete;
   VigilanciaDeProcesos& operator=(const VigilanciaDeProcesos&) = delete;
