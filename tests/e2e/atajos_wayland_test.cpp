@@ -57,6 +57,13 @@ class AtajosEnWayland : public PruebaE2E {
               {"token", std::string(demo::token_demo)},
               {"baseUrl", servidor().origen_panel()}}}};
   }
+  // Asked to end as a session logging out asks: the orderly end, status 0.
+  static void termina_en_orden(Proceso& programa) {
+    ASSERT_EQ(kill(programa.pid(), SIGTERM), 0);
+    const auto estado = programa.esperar(20s);
+    ASSERT_TRUE(estado.has_value()) << "still running after SIGTERM";
+    EXPECT_EQ(*estado, 0) << programa.errores();
+  }
   std::unique_ptr<Weston> weston_;
 };
 
@@ -105,6 +112,7 @@ TEST_F(AtajosEnWayland, ConElPortalUnActivatedDisparaElEfectoUnaVezYDeactivatedN
   }
   EXPECT_EQ(portal.llamadas("CreateSession").size(), 1u);
   EXPECT_TRUE(programa.vivo()) << programa.errores();
+  termina_en_orden(programa);
 }
 
 TEST_F(AtajosEnWayland, SinElPortalCadaAtajoDiceElMotivoYElProgramaSigue) {
@@ -123,6 +131,7 @@ TEST_F(AtajosEnWayland, SinElPortalCadaAtajoDiceElMotivoYElProgramaSigue) {
       30s))
       << bitacora();
   EXPECT_TRUE(programa.vivo()) << programa.errores();
+  termina_en_orden(programa);
 }
 
 }  // namespace
