@@ -198,8 +198,15 @@ TEST(PuenteWebkit, ElCertificadoLocalValeSoloParaSuHost) {
     ASSERT_TRUE(escena.abrir("salida", servidor.origen() + "/"));
     EXPECT_TRUE(escena.esperar("prueba.cargada", [](const Informe& i) { return i.remitente.ventana == "salida"; }));
     // The same window then loads the trusted host: a load of the other one would have reported before.
-    ASSERT_TRUE(main->navegar(servidor.origen() + "/"));
-    EXPECT_TRUE(escena.esperar("prueba.cargada", [](const Informe& i) { return i.remitente.ventana == "main"; }));
+    // The refused load ends in the engine's error page, loaded in its place when the refusal arrives; on a
+    // busy machine that can come after this navigation and cancel it, so it is asked again until it loads.
+    const auto de_main = [](const Informe& i) { return i.remitente.ventana == "main"; };
+    bool cargada = false;
+    for (int intento = 0; intento < 6 && !cargada; ++intento) {
+      ASSERT_TRUE(main->navegar(servidor.origen() + "/"));
+      cargada = escena.esperar("prueba.cargada", de_main, 5s).has_value();
+    }
+    EXPECT_TRUE(cargada);
     for (const auto& i : escena.informes()) {
       EXPECT_NE(i.argumentos.value("host", ""), "localhost") << "a host without the certificate loaded";
     }
