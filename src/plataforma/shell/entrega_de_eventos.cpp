@@ -3,9 +3,9 @@
 namespace brevantix {
 namespace {
 
-std::string texto_demasiados_eventos(std::string_view etiqueta, std::string_view evento) {
+std::string texto_demasiados_eventos(std::string_view etiqueta, std::string_view evento, std::size_t maximo) {
   return "event " + std::string(evento) + " was not delivered to window " + std::string(etiqueta) + ": " +
-         std::to_string(maximo_de_eventos_en_espera) + " events are already waiting for its page";
+         std::to_string(maximo) + " events are already waiting for its page";
 }
 
 }  // namespace
@@ -15,7 +15,8 @@ struct EntregaDeEventos::Estado {
     std::uint64_t documento = 0;  // tells a finished evaluation for an earlier document apart
     bool en_vuelo = false;
     std::string lote;  // scripts waiting, joined: each is one block
-    std::size_t eventos = 0;
+    std::size_t eventos = 0;           // pages' events in `lote`
+    std::size_t del_programa = 0;      // the program's own in `lote`
   };
 
   Evaluar evaluar;
@@ -24,11 +25,12 @@ struct EntregaDeEventos::Estado {
 
   void enviar(const std::shared_ptr<Estado>& yo, const std::string& etiqueta) {
     auto& c = colas[etiqueta];
-    if (c.en_vuelo || c.eventos == 0) return;
+    if (c.en_vuelo || c.eventos + c.del_programa == 0) return;
     c.en_vuelo = true;
     std::string lote = std::move(c.lote);
     c.lote.clear();
     c.eventos = 0;
+    c.del_programa = 0;
     evaluar(etiqueta, lote, [debil = std::weak_ptr<Estado>(yo), etiqueta, documento = c.documento] {
       auto estado = debil.lock();
       if (!estado) return;
@@ -46,13 +48,17 @@ EntregaDeEventos::EntregaDeEventos(Evaluar evaluar) : estado_(std::make_shared<E
 
 EntregaDeEventos::~EntregaDeEventos() = default;
 
-Hecho EntregaDeEventos::entregar(const std::string& etiqueta, std::string_view evento, std::string guion) {
+Hecho EntregaDeEventos::entregar(const std::string& etiqueta, std::string_view evento, std::string guion,
+                                Emisor emisor) {
   auto [it, nueva] = estado_->colas.try_emplace(etiqueta);
   auto& c = it->second;
   if (nueva) c.documento = ++estado_->documentos;
-  if (c.eventos >= maximo_de_eventos_en_espera) return fallo(texto_demasiados_eventos(etiqueta, evento));
+  const bool de_pagina = emisor == Emisor::pagina;
+  std::size_t& cuenta = de_pagina ? c.eventos : c.del_programa;
+  const std::size_t maximo = de_pagina ? maximo_de_eventos_en_espera : maximo_de_eventos_del_programa_en_espera;
+  if (cuenta >= maximo) return fallo(texto_demasiados_eventos(etiqueta, evento, maximo));
   c.lote += guion;
-  ++c.eventos;
+  ++cuenta;
   estado_->enviar(estado_, etiqueta);
   return {};
 }

@@ -37,14 +37,14 @@ void PuenteDePaginas::recibir(const std::string& etiqueta, PeticionDePagina peti
 Respuesta PuenteDePaginas::comando_integrado(const Solicitud& solicitud) {
   ServiciosIntegrados s{nombre_, version_, oyentes_, motor_.ventana(solicitud.remitente.ventana),
                         [this] { return motor_.monitores(); },
-                        [this](const std::string& evento, const JsonOrdenado& carga) { return emitir(evento, carga); }};
+                        [this](const std::string& evento, const JsonOrdenado& carga) { return emitir(evento, carga, Emisor::pagina); }};
   return resultado_con_barrera([&] { return ejecutar_comando_integrado(solicitud, s); });
 }
 
-Hecho PuenteDePaginas::emitir(const std::string& evento, const JsonOrdenado& carga) {
+Hecho PuenteDePaginas::emitir(const std::string& evento, const JsonOrdenado& carga, Emisor emisor) {
   Hecho hecho;
   for (const auto& [etiqueta, origenes] : oyentes_.destinos(evento)) {
-    auto h = entrega_.entregar(etiqueta, evento, guion_de_evento(evento, carga, origenes));
+    auto h = entrega_.entregar(etiqueta, evento, guion_de_evento(evento, carga, origenes), emisor);
     if (!h && hecho) hecho = std::move(h);
   }
   return hecho;
@@ -54,7 +54,7 @@ Hecho PuenteDePaginas::emitir_a(const Remitente& pagina, const std::string& even
   const auto destinos = oyentes_.destinos(evento);
   const auto it = destinos.find(pagina.ventana);
   if (it == destinos.end() || std::ranges::find(it->second, pagina.origen) == it->second.end()) return {};
-  return entrega_.entregar(pagina.ventana, evento, guion_de_evento(evento, carga, {pagina.origen}));
+  return entrega_.entregar(pagina.ventana, evento, guion_de_evento(evento, carga, {pagina.origen}), Emisor::programa);
 }
 
 void PuenteDePaginas::olvidar_ventana(std::string_view etiqueta) {

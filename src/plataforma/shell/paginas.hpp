@@ -39,7 +39,7 @@ class PuenteDePaginas {
   Respuesta comando_integrado(const Solicitud& solicitud);
   // To every document that listens to `evento`; fails when a window had too many events waiting, after
   // delivering to the others.
-  Hecho emitir(const std::string& evento, const JsonOrdenado& carga);
+  Hecho emitir(const std::string& evento, const JsonOrdenado& carga, Emisor emisor = Emisor::programa);
   // To one document, when it still listens.
   Hecho emitir_a(const Remitente& pagina, const std::string& evento, const JsonOrdenado& carga);
   // A new document in the window, or the window closed: its listeners are gone.

@@ -186,7 +186,8 @@ TEST_F(Paginas, UnaPaginaEscuchaComoMuchoMilVecesYUnDocumentoNuevoEmpiezaDeCero)
 }
 
 // One evaluation in flight per window; the events that arrive meanwhile go together in the next, up to the
-// limit; beyond it the sender is told and the other windows still get the event.
+// limit; beyond it the sender is told and the other windows still get the event, and the program's own
+// events still go to that window.
 TEST_F(Paginas, LosEventosEsperanSuTurnoEnUnaColaAcotadaPorVentana) {
   motor.retener = true;
   escuchar("main", "https://panel.example", "e");
@@ -202,6 +203,8 @@ TEST_F(Paginas, LosEventosEsperanSuTurnoEnUnaColaAcotadaPorVentana) {
   const auto de_mas = emitir("e", -1);
   ASSERT_FALSE(de_mas);
   EXPECT_EQ(de_mas.error(), "event e was not delivered to window main: 1000 events are already waiting for its page");
+  // The program's own event still gets in: the page filled only its own allowance.
+  ASSERT_TRUE(puente.emitir("e", JsonOrdenado(4242)));
   ASSERT_TRUE(emitir("otro", 7));  // the other window's queue is its own
   ASSERT_EQ(motor.guiones.size(), 2u);
   EXPECT_EQ(motor.guiones[1].first, "salida");
@@ -218,6 +221,9 @@ TEST_F(Paginas, LosEventosEsperanSuTurnoEnUnaColaAcotadaPorVentana) {
     desde = en;
   }
   EXPECT_EQ(lote.find(R"(\"payload\":-1)"), std::string::npos);
+  const auto del_programa = lote.find(R"(\"payload\":4242)");
+  ASSERT_NE(del_programa, std::string::npos) << "the program's event was dropped";
+  EXPECT_GT(del_programa, desde) << "the program's event, after the page's";
   ASSERT_TRUE(emitir("e", 2000));
   EXPECT_EQ(motor.guiones.size(), 3u);
 
