@@ -183,6 +183,23 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
   COREWEBVIEW2_PERMISSION_KIND clase_;
 };
 
+// getDisplayMedia's own request: "ScreenCaptureStarting ... Cancel: if set to TRUE, the screen capture is
+// blocked"; Handled: "the default UI of the WebView2 ... will not be shown".
+class CapturaFalsa final : public Com<BaseScreenCaptureStartingEventArgs> {
+ public:
+  CapturaFalsa() : Com({IID_ICoreWebView2ScreenCaptureStartingEventArgs}) {}
+  bool cancelada = false;
+  bool manejada = false;
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
+    cancelada = v != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
+    manejada = v != FALSE;
+    return S_OK;
+  }
+};
+
 // A request's headers; names compared without case, as HTTP does.
 class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
  public:
@@ -291,7 +308,9 @@ class RecursoPedidoFalso final : public Com<BaseWebResourceRequestedEventArgs> {
 class WebViewFalsa final : public Com<BaseWebView> {
  public:
   explicit WebViewFalsa(std::string fuente = "about:blank", bool con_interfaz_4 = true)
-      : Com(con_interfaz_4 ? std::vector<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}
+      // A current runtime: up to ICoreWebView2_27, of which the shell uses only screen capture's event.
+      : Com(con_interfaz_4 ? std::vector<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4,
+                                              IID_ICoreWebView2_27}
                            : std::vector<IID>{IID_ICoreWebView2}),
         fuente(std::move(fuente)) {}
 
@@ -354,6 +373,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : permisos_) h->Invoke(this, &p);
     return p.estado;
   }
+  CapturaFalsa empezar_captura() {
+    CapturaFalsa c;
+    for (auto& [_, h] : capturas_) h->Invoke(this, &c);
+    return c;
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -365,7 +389,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
+    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + capturas_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size();
   }
 
@@ -454,6 +478,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     std::erase(filtros_de_recursos, windows::a_utf8(uri));
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_ScreenCaptureStarting(ICoreWebView2ScreenCaptureStartingEventHandler* h,
+                                                      EventRegistrationToken* t) override {
+    return agregar(capturas_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ScreenCaptureStarting(EventRegistrationToken t) override { return quitar(capturas_, t); }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* t) override {
     return agregar(permisos_, h, t);
@@ -501,6 +530,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
   std::map<INT64, ICoreWebView2WebResourceRequestedEventHandler*> recursos_;
   std::map<INT64, ICoreWebView2PermissionRequestedEventHandler*> permisos_;
+  std::map<INT64, ICoreWebView2ScreenCaptureStartingEventHandler*> capturas_;
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
