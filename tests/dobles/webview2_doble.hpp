@@ -128,9 +128,11 @@ class MensajeFalso final : public Com<BaseWebMessageReceivedEventArgs> {
   std::string json_;
 };
 
-class DescargaFalsa final : public Com<BaseDownloadStartingEventArgs> {
+// A start the handler may cancel, and mark handled so that the runtime shows no UI of its own.
+template <class Base, const IID& iid>
+class CancelableFalsa final : public Com<Base> {
  public:
-  DescargaFalsa() : Com({IID_ICoreWebView2DownloadStartingEventArgs}) {}
+  CancelableFalsa() : Com<Base>({iid}) {}
   bool cancelada = false;
   bool manejada = false;
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
@@ -142,6 +144,10 @@ class DescargaFalsa final : public Com<BaseDownloadStartingEventArgs> {
     return S_OK;
   }
 };
+using DescargaFalsa = CancelableFalsa<BaseDownloadStartingEventArgs, IID_ICoreWebView2DownloadStartingEventArgs>;
+// getDisplayMedia's own request: "ScreenCaptureStarting ... Cancel: if set to TRUE, the screen capture is
+// blocked"; Handled: "the default UI of the WebView2 ... will not be shown".
+using CapturaFalsa = CancelableFalsa<BaseScreenCaptureStartingEventArgs, IID_ICoreWebView2ScreenCaptureStartingEventArgs>;
 
 class VentanaNuevaFalsa final : public Com<BaseNewWindowRequestedEventArgs> {
  public:
@@ -183,22 +189,6 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
   COREWEBVIEW2_PERMISSION_KIND clase_;
 };
 
-// getDisplayMedia's own request: "ScreenCaptureStarting ... Cancel: if set to TRUE, the screen capture is
-// blocked"; Handled: "the default UI of the WebView2 ... will not be shown".
-class CapturaFalsa final : public Com<BaseScreenCaptureStartingEventArgs> {
- public:
-  CapturaFalsa() : Com({IID_ICoreWebView2ScreenCaptureStartingEventArgs}) {}
-  bool cancelada = false;
-  bool manejada = false;
-  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
-    cancelada = v != FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL v) override {
-    manejada = v != FALSE;
-    return S_OK;
-  }
-};
 
 // A request's headers; names compared without case, as HTTP does.
 class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
