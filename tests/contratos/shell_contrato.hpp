@@ -2,10 +2,10 @@
 // What every shell promises the domain: windows by label, the end of a window and of the loop, monitors,
 // events to pages. `F` is constructed on the thread that runs the loop and gives:
 //   Shell& shell();  BucleDelShell& bucle();     // started (`iniciar`) and listening to its pages
-//   AjustesDeVentana ajustes(etiqueta, eventos);  // a visible window whose page listens to `eventos`
+//   AjustesDeVentana ajustes(etiqueta, eventos);  // a shown window whose page listens to `eventos`
 //   void escuchando(etiqueta);                    // any thread: returns once that page listens
 //   std::string origen();                         // the origin of those pages
-//   int vistas(etiqueta);                         // UI thread: native windows on screen with that label
+//   int vistas(etiqueta);                         // UI thread: native windows (shown or not) with that label
 //   std::vector<std::string> oidos(etiqueta);     // UI thread: "event payload" its page has received
 //   void durante_la_creacion(std::function<void()>);  // UI thread: runs the work from the thread's loop
 //       while the next creation waits for its engine, or just after it where the engine never waits
@@ -135,29 +135,37 @@ TYPED_TEST_P(ContratoDelShell, UnaEtiquetaAbiertaOEnCursoSeRechazaSinDejarNada) 
   ASSERT_TRUE(estado) << estado.error();
 }
 
+// Shown or never shown: a close is a request, and the window goes once the UI thread gets to it.
 TYPED_TEST_P(ContratoDelShell, CerrarSoloSePideYLaVentanaSeVaDespues) {
   auto estado = this->correr([&] {
-    auto a = this->abrir("contrato-a");
-    ASSERT_TRUE(a);
     ASSERT_TRUE(this->abrir("contrato-b"));
-    auto pedido = en_ui(this->shell(), [&]() -> Resultado<bool> {
-      if (auto h = a->cerrar(); !h) return fallo(h.error());
-      return this->shell().ventana("contrato-a") != nullptr;
-    });
-    ASSERT_TRUE(pedido) << pedido.error();
-    EXPECT_TRUE(*pedido) << "the window went while its close was only asked";
-    this->tras_lo_pedido();
-    EXPECT_EQ(this->shell().ventana("contrato-a"), nullptr);
-    EXPECT_EQ(this->vistas("contrato-a"), 0);
-    EXPECT_TRUE(this->shell().ventana("contrato-b")) << "only the window asked goes";
-    // The handle kept past the end answers and touches nothing; the label is free again.
-    for (auto r : {a->fijar_titulo("x"), a->mostrar(), a->cerrar()}) {
-      ASSERT_FALSE(r);
-      EXPECT_EQ(r.error(), texto_ventana_cerrada);
+    for (const bool visible : {true, false}) {
+      SCOPED_TRACE(visible ? "shown" : "hidden");
+      auto ajustes = this->fabrica.ajustes("contrato-a", {});
+      ajustes.visible = visible;
+      auto creada = this->shell().crear_ventana(ajustes);
+      ASSERT_TRUE(creada) << creada.error();
+      auto a = *creada;
+      auto pedido = en_ui(this->shell(), [&]() -> Resultado<bool> {
+        if (auto h = a->cerrar(); !h) return fallo(h.error());
+        return this->shell().ventana("contrato-a") != nullptr;
+      });
+      ASSERT_TRUE(pedido) << pedido.error();
+      EXPECT_TRUE(*pedido) << "the window went while its close was only asked";
+      this->tras_lo_pedido();
+      EXPECT_EQ(this->shell().ventana("contrato-a"), nullptr);
+      EXPECT_EQ(this->vistas("contrato-a"), 0);
+      EXPECT_TRUE(this->shell().ventana("contrato-b")) << "only the window asked goes";
+      // The handle kept past the end answers and touches nothing.
+      for (auto r : {a->fijar_titulo("x"), a->mostrar(), a->cerrar()}) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), texto_ventana_cerrada);
+      }
+      auto titulo = a->titulo();
+      ASSERT_FALSE(titulo);
+      EXPECT_EQ(titulo.error(), texto_ventana_cerrada);
     }
-    auto titulo = a->titulo();
-    ASSERT_FALSE(titulo);
-    EXPECT_EQ(titulo.error(), texto_ventana_cerrada);
+    // The label is free again.
     EXPECT_TRUE(this->abrir("contrato-a"));
     EXPECT_EQ(this->vistas("contrato-a"), 1);
   });

@@ -88,7 +88,7 @@ struct ShellWin32 {
           auto& b = *reinterpret_cast<Busqueda*>(datos);
           wchar_t titulo[64] = {};
           GetWindowTextW(hwnd, titulo, 64);
-          if (IsWindowVisible(hwnd) && b.titulo == titulo) ++b.n;
+          if (b.titulo == titulo) ++b.n;
           return TRUE;
         },
         reinterpret_cast<LPARAM>(&b));
