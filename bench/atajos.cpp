@@ -2,8 +2,8 @@
 //  - BM_ManejadorDePulsacion: the press handler on the UI thread with a 50-entry list whose match is the
 //    last entry (every entry parsed afresh, as on every press); the server call itself is not started.
 //  - BM_PulsacionHastaPeticion: a key press injected with XTEST until the request reaches a loopback HTTPS
-//    server: X grab, GTK main loop, handler, the HTTP client's thread, libcurl with its own connection and
-//    TLS handshake.
+//    server: X grab, GTK main loop, handler, the HTTP client's thread, libcurl over the connection it keeps
+//    warm for the configured origin.
 //  - BM_VeintePulsacionesSinRespuesta: 20 presses within one second against a server that holds every
 //    request: key-down to arrival of each (median, worst), and a background command's answer time meanwhile
 //    against its idle time.
@@ -36,28 +36,12 @@
 #include "plataforma/combinaciones/combinaciones.hpp"
 #include "plataforma/gtk/atajos_x11.hpp"
 #include "plataforma/linux/http_curl.hpp"
+#include "atajos_reales.hpp"
 
 namespace {
 
 using namespace brevantix;
-
-struct HiloActual : HiloUi {
-  bool en_hilo_ui() const override { return true; }
-  void publicar(std::function<void()> t) override { t(); }
-};
-
-struct SinCarpetas : Carpetas {
-  std::optional<std::filesystem::path> datos() override { return std::nullopt; }
-  std::optional<std::filesystem::path> datos_locales() override { return std::nullopt; }
-  std::optional<std::filesystem::path> descargas() override { return std::nullopt; }
-  std::optional<std::filesystem::path> perfil() override { return std::nullopt; }
-};
-
-struct SinLlavero : Llavero {
-  ResultadoDelLlavero<std::unique_ptr<EntradaDelLlavero>> abrir(std::string_view, std::string_view) override {
-    return std::unexpected(FalloDelLlavero{TipoDeFalloDelLlavero::sin_acceso, "none"});
-  }
-};
+using namespace brevantix::bench;
 
 // Every key grabs at once, in place, with nothing behind it.
 struct SinServicio : AtajosGlobales {
@@ -72,6 +56,7 @@ struct SinServicio : AtajosGlobales {
 // No network: the handler's cost alone.
 struct HttpQuieto : Http {
   Hecho enviar(PeticionHttp, std::chrono::milliseconds, AlContestar) override { return fallo("quiet"); }
+  void mantener_conexion(std::string) override {}
   void detener() override {}
 };
 
@@ -83,40 +68,6 @@ std::vector<AtajoDeEfecto> lista_de_50() {
     for (auto t : teclas) lista.push_back({std::string(m) + t, "efecto", "Efecto"});
   return lista;
 }
-
-// A self-signed certificate for 127.0.0.1 in a temporary folder of its own, made by the openssl CLI with the
-// key `nueva_clave` (its -newkey argument and any options of it).
-struct Certificado {
-  std::filesystem::path carpeta;
-  std::string cert, clave;
-};
-std::optional<Certificado> hacer_certificado(std::string_view nombre, std::string_view nueva_clave) {
-  Certificado c;
-  c.carpeta = std::filesystem::temp_directory_path() / (std::string(nombre) + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(c.carpeta);
-  c.cert = (c.carpeta / "cert.pem").string();
-  c.clave = (c.carpeta / "key.pem").string();
-  const std::string orden = "openssl req -x509 -newkey " + std::string(nueva_clave) +
-                            " -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + c.clave +
-                            " -out " + c.cert + " >/dev/null 2>&1";
-  if (std::system(orden.c_str()) != 0) return std::nullopt;
-  return c;
-}
-
-// The shortcut services as the program puts them together, on the real X11 grabs and the real HTTPS client
-// (trusting `cert`), with no folders and no keyring.
-struct AtajosReales {
-  explicit AtajosReales(const std::string& cert) : servicio(ui), http(cert, {"127.0.0.1"}) {}
-  HiloActual ui;
-  SinCarpetas carpetas;
-  SinLlavero llavero;
-  linux_gtk::AtajosX11 servicio;
-  linux_gtk::HttpCurl http;
-  Atajos estado;
-  AlmacenDeAtajos almacen{carpetas, llavero};
-  Bitacora bitacora{carpetas};
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
-};
 
 double mediana(std::vector<double> v) {
   if (v.empty()) return 0.0;

@@ -16,12 +16,6 @@ std::string con_comillas(std::string_view nombre) { return "«" + std::string(no
 
 void avisar_fallo(ServiciosDeAtajos& s, std::string mensaje) { s.emitir("atajo:fallo", JsonOrdenado(std::move(mensaje))); }
 
-std::string direccion_de(const Disparo& d) {
-  std::string base = d.baseUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + (d.detener ? "/api/efectos/detener" : "/api/efectos/disparar");
-}
-
 std::string cuerpo_de(const Disparo& d) {
   if (d.detener) return "{}";
   JsonOrdenado cuerpo;
@@ -55,6 +49,12 @@ void al_contestar(ServiciosDeAtajos& s, const Disparo& d, std::chrono::steady_cl
 
 }  // namespace
 
+std::string direccion_de_la_llamada(std::string_view baseUrl, bool detener) {
+  std::string base(baseUrl);
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + (detener ? "/api/efectos/detener" : "/api/efectos/disparar");
+}
+
 void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla estado) {
   if (estado == EstadoDeTecla::soltada) return;
   std::optional<Disparo> disparo;
@@ -85,7 +85,7 @@ void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla e
 
 void llamar_al_servidor(ServiciosDeAtajos& s, Disparo d) {
   const auto inicio = std::chrono::steady_clock::now();
-  std::string direccion = direccion_de(d);
+  std::string direccion = direccion_de_la_llamada(d.baseUrl, d.detener);
   // An address with a control character is not a valid URL: no request, as for any other such address.
   if (auto valida = comprobar_direccion(direccion); !valida) {
     al_contestar(s, d, inicio, fallo(valida.error()));

@@ -20,6 +20,9 @@ struct Disparo {
   bool detener = false;
 };
 
+// Where a press's call goes: the base address with every trailing "/" removed, then the fire or stop path.
+std::string direccion_de_la_llamada(std::string_view baseUrl, bool detener);
+
 // The press handler, on the UI thread: looks the keys up under the lock and starts the call; never waits
 // for the network.
 void al_pulsar(ServiciosDeAtajos& s, const Combinacion& pulsada, EstadoDeTecla estado);

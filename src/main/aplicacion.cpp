@@ -33,4 +33,6 @@ void al_pulsar_atajo(Aplicacion& app, const Combinacion& combinacion, EstadoDeTe
   al_pulsar(app.servicios_de_atajos, combinacion, estado);
 }
 
+void al_perder_atajos(Aplicacion& app) { atender_perdidos(app.servicios_de_atajos); }
+
 }  // namespace brevantix

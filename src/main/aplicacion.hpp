@@ -36,4 +36,7 @@ void restaurar_atajos(Aplicacion& app);
 // The one handler for every shortcut event.
 void al_pulsar_atajo(Aplicacion& app, const Combinacion& combinacion, EstadoDeTecla estado);
 
+// The service dropped shortcuts it held (the keyboard layout changed under them).
+void al_perder_atajos(Aplicacion& app);
+
 }  // namespace brevantix

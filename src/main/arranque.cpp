@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "atajos/almacen.hpp"
+#include "atajos/configuracion.hpp"
 #include "config/carga.hpp"
 #include "config/identidad.hpp"
 #include "config/politica_de_contenido.hpp"
@@ -93,7 +94,9 @@ int arrancar(Plataforma& p, std::ostream& errores) {
   Aplicacion app(p);  // the shortcut state exists from here on
   if (auto hecho = p.bucle.iniciar(); !hecho) return no_pudo_abrirse(hecho.error());
   auto hecho = p.atajos.iniciar(
-      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); });
+      [&app](const Combinacion& combinacion, EstadoDeTecla estado) { al_pulsar_atajo(app, combinacion, estado); },
+      [&app](std::span<const CambioDeAtajo> cambios) { return tomar_cambios(app.servicios_de_atajos, cambios); },
+      [&app] { al_perder_atajos(app); });
   if (!hecho) return no_pudo_abrirse(hecho.error());
 
   EntradaDeSolicitudes entrada(p.shell, p.bucle, app.tareas, cuerpos_de_comandos(app), app.actualizador, p.reinicio);

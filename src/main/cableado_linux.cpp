@@ -9,6 +9,7 @@
 #include "main/ajustes_del_shell.hpp"
 #include "main/cableado.hpp"
 #include "plataforma/gtk/atajos_de_la_sesion.hpp"
+#include "plataforma/gtk/fin_por_senales.hpp"
 #include "plataforma/gtk/instancia_unica_gtk.hpp"
 #include "plataforma/gtk/shell_gtk.hpp"
 #include "plataforma/linux/carpetas_xdg.hpp"
@@ -48,6 +49,8 @@ int Cableado::con_servicios(const std::function<int(Plataforma&)>& correr) {
   if (auto c = carpetas.cache()) ajustes.cache_web = *c / id / "webkit";
   linux_gtk::InstanciaUnicaGtk instancia_unica;
   linux_gtk::ShellGtk shell(std::move(ajustes));
+  // Asked to end by the system: the same orderly end as the last window closing.
+  linux_gtk::FinPorSenales fin([&shell] { shell.salir(); });
   const auto atajos = linux_gtk::atajos_de_la_sesion(shell);
   LlaveroSecret llavero;
   const auto hosts_con_certificado = config::hosts_con_certificado_local();

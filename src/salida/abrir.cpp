@@ -31,6 +31,7 @@ AjustesDeVentana ajustes_de_salida(std::string direccion, TamanoFisico t, double
   // Capture windows must never steal the streamer's keyboard.
   a.enfocar_al_mostrar = false;
   a.en_barra_de_tareas = true;
+  a.capturada = true;
   return a;
 }
 

@@ -15,6 +15,10 @@ Writes "<https port> <plain port>" to PORTS_FILE once both listeners are up. Pat
   /grande              200 with 1 MiB of body: "0123456789" over and over
   /retenida            held until /suelta (or a minute), then 200; counted by /recibidas when it arrives
                        and by /anotadas once it was answered, whether or not the client was still there
+  /conexion            200, the client's port of the connection it came on
+  /opciones            200, "target@port" of every OPTIONS request so far, space-separated
+  /abierta/PORT        200, "1" while the connection from that client port is open, else "0"
+  /corta-las-demas     200 after cutting every other open connection (no TLS goodbye)
 """
 import socket
 import ssl
@@ -28,6 +32,8 @@ anotadas = 0  # requests to /anota answered in full, and to /retenida answered a
 recibidas = 0  # requests to /retenida that arrived
 suelta = threading.Event()
 puertos = {}
+opciones = []  # "target@port" of each OPTIONS request
+abiertas = {}  # client port -> handler of each open HTTPS connection
 
 
 class Manejador(BaseHTTPRequestHandler):
@@ -35,6 +41,18 @@ class Manejador(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        abiertas[self.client_address[1]] = self
+
+    def finish(self):
+        abiertas.pop(self.client_address[1], None)
+        super().finish()
+
+    def do_OPTIONS(self):
+        opciones.append(f"{self.path}@{self.client_address[1]}")
+        self.responder(204)
 
     def responder(self, estado, cuerpo=b"", cabeceras=()):
         self.send_response(estado)
@@ -79,6 +97,20 @@ class Manejador(BaseHTTPRequestHandler):
             self.responder(200, str(anotadas).encode())
         elif self.path == "/conexiones-http":
             self.responder(200, str(conexiones_http).encode())
+        elif self.path == "/conexion":
+            self.responder(200, str(self.client_address[1]).encode())
+        elif self.path == "/opciones":
+            self.responder(200, " ".join(opciones).encode())
+        elif len(partes) == 3 and partes[1] == "abierta":
+            self.responder(200, b"1" if int(partes[2]) in abiertas else b"0")
+        elif self.path == "/corta-las-demas":
+            for puerto, otro in list(abiertas.items()):
+                if otro is not self:
+                    try:
+                        otro.connection.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+            self.responder(200)
         elif self.path == "/grande":
             self.responder(200, b"0123456789" * (1024 * 1024 // 10 + 1))
         elif self.path == "/gotea":

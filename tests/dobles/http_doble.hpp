@@ -67,6 +67,15 @@ class HttpDoble : public Http {
     });
     return {};
   }
+  void mantener_conexion(std::string direccion) override {
+    std::lock_guard l(cerrojo_);
+    conexiones_.push_back(std::move(direccion));
+  }
+  // Every address mantener_conexion was given, in order.
+  std::vector<std::string> conexiones() const {
+    std::lock_guard l(cerrojo_);
+    return conexiones_;
+  }
   void detener() override {
     std::lock_guard a(respondiendo_);
     std::lock_guard l(cerrojo_);
@@ -81,6 +90,7 @@ class HttpDoble : public Http {
   std::recursive_mutex respondiendo_;
   bool detenido_ = false;
   std::vector<PeticionHttp> peticiones_;
+  std::vector<std::string> conexiones_;
   std::chrono::milliseconds limite_{0};
   std::vector<std::thread> hilos_;
 };

@@ -78,7 +78,9 @@ class Com : public Base {
 
 class AjustesFalsos final : public Com<BaseSettings> {
  public:
-  AjustesFalsos() : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2}) {}
+  AjustesFalsos()
+      : Com({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3, IID_ICoreWebView2Settings4,
+             IID_ICoreWebView2Settings5}) {}
   std::map<std::string, bool> puestos;
   std::optional<std::string> agente_de_usuario;
 
@@ -87,6 +89,11 @@ class AjustesFalsos final : public Com<BaseSettings> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return poner("IsZoomControlEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override { return poner("IsStatusBarEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL v) override { return poner("IsPinchZoomEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
+    return poner("AreBrowserAcceleratorKeysEnabled", v);
+  }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return poner("IsScriptEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return poner("IsWebMessageEnabled", v); }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return poner("AreDevToolsEnabled", v); }
@@ -191,6 +198,16 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
 
 
 // A request's headers; names compared without case, as HTTP does.
+class FalloDeProcesoFalso final : public Com<BaseProcessFailedEventArgs> {
+ public:
+  explicit FalloDeProcesoFalso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) : Com({IID_ICoreWebView2ProcessFailedEventArgs}), clase(clase) {}
+  COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* v) override {
+    *v = clase;
+    return S_OK;
+  }
+};
+
 class CabecerasFalsas final : public Com<BaseHttpRequestHeaders> {
  public:
   explicit CabecerasFalsas(std::map<std::string, std::string> cabeceras)
@@ -312,6 +329,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::vector<std::string> mensajes_json;
   std::vector<std::string> navegaciones;  // Navigate
   std::vector<std::string> filtros_de_recursos;
+  int recargas = 0;  // Reload
 
   // What a page causes.
   void recibir_texto(const std::string& fuente_del_documento, const std::string& texto) {
@@ -350,6 +368,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   // postMessage are not guaranteed to be sequenced with events caused by DOM APIs".
   void cargar_documento() {
     if (pendiente_) fuente = *std::exchange(pendiente_, std::nullopt);
+    for (auto& [_, h] : fuentes_) h->Invoke(this, nullptr);
     for (auto& [_, h] : contenidos_) h->Invoke(this, nullptr);
   }
   // The engine asks for a resource whose address matches a filter; nullopt when nobody answered.
@@ -368,6 +387,14 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : capturas_) h->Invoke(this, &c);
     return c;
   }
+  // One of the view's processes fails. With the browser process, "the WebView automatically moves to the
+  // Closed state": from then on its calls fail as a closed view's do.
+  bool cerrada = false;
+  void fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND clase) {
+    if (clase == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) cerrada = true;
+    FalloDeProcesoFalso f(clase);
+    for (auto& [_, h] : procesos_fallidos_) h->Invoke(this, &f);
+  }
   DescargaFalsa empezar_descarga() {
     DescargaFalsa d;
     for (auto& [_, h] : descargas_) h->Invoke(this, &d);
@@ -379,8 +406,8 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + capturas_.size() + contenidos_.size() + descargas_.size() +
-           ventanas_nuevas_.size();
+    return fuentes_.size() + mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + capturas_.size() + contenidos_.size() + descargas_.size() +
+           ventanas_nuevas_.size() + procesos_fallidos_.size();
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** v) override {
@@ -389,6 +416,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* v) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     *v = copia_com(fuente);
     return S_OK;
   }
@@ -397,6 +425,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   // no default port, a path).
   int guiones_pendientes_al_navegar = -1;  // at the first Navigate
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     if (guiones_pendientes_al_navegar < 0) guiones_pendientes_al_navegar = guiones_pendientes;
     const std::string pedida = windows::a_utf8(uri);
     auto url = analizar_url(pedida);
@@ -428,6 +457,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR texto) override {
+    if (cerrada) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     mensajes.push_back(windows::a_utf8(texto));
     return S_OK;
   }
@@ -436,6 +466,10 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return S_OK;
   }
 
+  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(fuentes_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken t) override { return quitar(fuentes_, t); }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
                                                    EventRegistrationToken* t) override {
     return agregar(mensajes_recibidos_, h, t);
@@ -489,6 +523,14 @@ class WebViewFalsa final : public Com<BaseWebView> {
   HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken t) override {
     return quitar(ventanas_nuevas_, t);
   }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    ++recargas;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h, EventRegistrationToken* t) override {
+    return agregar(procesos_fallidos_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken t) override { return quitar(procesos_fallidos_, t); }
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h,
                                                  EventRegistrationToken* t) override {
     return agregar(descargas_, h, t);
@@ -515,6 +557,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
 
   std::optional<std::string> pendiente_;  // a navigation started whose document has not begun
   INT64 siguiente_ = 0;
+  std::map<INT64, ICoreWebView2SourceChangedEventHandler*> fuentes_;
   std::map<INT64, ICoreWebView2WebMessageReceivedEventHandler*> mensajes_recibidos_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> navegaciones_empezadas_;
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
@@ -524,21 +567,27 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;
+  std::map<INT64, ICoreWebView2ProcessFailedEventHandler*> procesos_fallidos_;
 };
 
 // A window's controller, holding the web view it gives out.
 class ControladorFalso final : public Com<BaseController> {
  public:
-  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller}), padre(padre) {}
+  explicit ControladorFalso(HWND padre) : Com({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2}), padre(padre) {}
   HWND padre;
   WebViewFalsa vista;
   std::optional<RECT> limites;
+  std::optional<COREWEBVIEW2_COLOR> fondo;  // DefaultBackgroundColor
   bool visible = false;
   bool cerrado = false;
   int enfoques = 0;
 
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) override {
     limites = r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR c) override {
+    fondo = c;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {
@@ -573,6 +622,19 @@ class EntornoFalso final : public Com<BaseEnvironment> {
   int pedidos = 0;
   // Runs when a creation is asked, before it is answered (to overlap another one with it).
   std::function<void()> al_pedir;
+
+  // The browser process ends: "ProcessFailed will be raised for every WebView2 control associated with the
+  // crashed process", and each is closed.
+  void fallar_navegador() {
+    std::vector<ControladorFalso*> vivos;
+    for (auto& c : controladores) {
+      if (!c->cerrado) vivos.push_back(c.get());
+    }
+    for (ControladorFalso* c : vivos) {
+      c->cerrado = true;
+      c->vista.fallar_proceso(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    }
+  }
 
   // "Asynchronously create a new WebView": the answer comes from the message loop. "If this is caused by a
   // call to DestroyWindow, the creation completed handler will be invoked before DestroyWindow returns"

@@ -3,6 +3,8 @@
 // again, with its shortcuts registered.
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -109,6 +111,33 @@ TEST_F(PruebaE2E, CerrarConTodoEnCursoTerminaEnseguidaYLaSiguienteCopiaEsLaPrime
   ASSERT_TRUE(esperar_ventana(segunda.pid(), titulo_principal, 30s).has_value()) << segunda.errores();
   ASSERT_TRUE(esperar_que([&] { return segunda.salida().find("puesto Control+Shift+KeyH → Colgado") != std::string::npos; }, 20s))
       << segunda.salida();
+  EXPECT_EQ(segunda.salida().find("FALLÓ"), std::string::npos) << segunda.salida();
+}
+
+// The session logging out (or a service manager) ends the program with SIGTERM: the same orderly end as
+// its last window closing, with a companion window open too.
+TEST_F(PruebaE2E, AlPedirleQueTermineAcabaEnOrdenYLaSiguienteCopiaEsLaPrimera) {
+  const json lista = {{{"atajo", "Control+Shift+KeyJ"}, {"efectoId", "confeti"}, {"nombre", "Confeti"}}};
+  const auto id = guion({
+      {{"invocar", "configurar_atajos"},
+       {"args", {{"lista", lista}, {"token", std::string(demo::token_demo)}, {"baseUrl", servidor().origen_panel()}}}},
+      {{"invocar", "abrir_salida"}, {"args", {{"url", servidor().origen_panel() + "/salida"}, {"siempreEncima", false}}}},
+      {{"informar", true}},
+  });
+  Proceso& primera = arrancar(id);
+  const json r = resultado(id);
+  ASSERT_TRUE(r.is_object()) << primera.errores();
+  ASSERT_EQ(paso(r, 0).value("ok", json())["puestos"].size(), 1u) << paso(r, 0).dump();
+  ASSERT_TRUE(paso(r, 1).contains("ok")) << paso(r, 1).dump();
+
+  ASSERT_EQ(kill(primera.pid(), SIGTERM), 0);
+  const auto estado = primera.esperar(20s);
+  ASSERT_TRUE(estado.has_value()) << "still running after SIGTERM";
+  EXPECT_EQ(*estado, 0) << primera.errores();
+
+  Proceso& segunda = arrancar_otra_copia();
+  ASSERT_TRUE(esperar_que([&] { return segunda.salida().find("puesto Control+Shift+KeyJ → Confeti") != std::string::npos; }, 30s))
+      << segunda.salida() << segunda.errores();
   EXPECT_EQ(segunda.salida().find("FALLÓ"), std::string::npos) << segunda.salida();
 }
 

@@ -76,7 +76,13 @@ Proceso& PruebaE2E::arrancar_otra_copia() {
   }
   const std::string nombre = "brevantix-" + std::to_string(procesos_.size());
   prueba::CambiosDeEntorno cambios;
-  for (const auto& v : entorno) cambios[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1);
+  for (const auto& v : entorno) {
+    if (const auto igual = v.find('='); igual == std::string::npos) {
+      cambios[v] = std::nullopt;
+    } else {
+      cambios[v.substr(0, igual)] = v.substr(igual + 1);
+    }
+  }
   procesos_.push_back(std::make_unique<Proceso>(std::vector<std::string>{programa_.string()}, cambios, carpeta_, nombre));
   return *procesos_.back();
 }

@@ -42,7 +42,7 @@ class PruebaE2E : public ::testing::Test {
   Proceso& arrancar_otra_copia();
   // The program every copy starts from; a test may point it at a copy it owns.
   std::filesystem::path programa_ = BREVANTIX_PROGRAMA;
-  // Environment entries ("NAME=value") added for every copy started from now on.
+  // Environment entries ("NAME=value", or a bare "NAME" to remove it) for every copy started from now on.
   std::vector<std::string> entorno_extra_;
   // The n-th report of the script, waiting for it; a failure (and null) when none came.
   json resultado(const std::string& id, std::size_t n = 0, std::chrono::milliseconds espera = 45s);

@@ -17,7 +17,7 @@ target_link_libraries(pruebas_integracion_windows PRIVATE brevantix_nucleo doble
 # Every Windows test program shares one wineserver and one display: a test that opens real windows, reads
 # the foreground or the monitors' work area (the window manager's), or holds global hotkeys takes the
 # display ("escritorio") one at a time; the others run beside it.
-set(en_el_escritorio "ventana_win32.VentanasRealesConSusEstilosTamanoMinimoYFoco:monitores_windows.*")
+set(en_el_escritorio "ventana_win32.VentanasRealesConSusEstilosTamanoMinimoYFoco:ventana_win32.LaVentanaCapturadaLlevaClaseDeNavegadorYNoSeQuedaMinimizada:monitores_windows.*")
 gtest_discover_tests(pruebas_integracion_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60
                      TEST_FILTER "${en_el_escritorio}" PROPERTIES RESOURCE_LOCK escritorio)
 gtest_discover_tests(pruebas_integracion_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60
@@ -42,6 +42,7 @@ add_test(NAME integracion.http_windows
 # Global shortcuts: the key table and RegisterHotKey under the real system.
 add_executable(pruebas_atajos_windows ${CMAKE_CURRENT_LIST_DIR}/atajos/windows/atajos_windows_test.cpp)
 target_link_libraries(pruebas_atajos_windows PRIVATE brevantix_atajos_windows GTest::gtest_main)
+target_include_directories(pruebas_atajos_windows PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 # Hotkeys are global and the presses are the display's input: those tests take the display; the key table
 # does not.
 gtest_discover_tests(pruebas_atajos_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60
@@ -52,6 +53,7 @@ gtest_discover_tests(pruebas_atajos_windows TEST_PREFIX "integracion." DISCOVERY
 # Single instance: the test program also plays the later copy.
 add_executable(pruebas_instancia_windows ${CMAKE_CURRENT_LIST_DIR}/instancia/windows/instancia_unica_windows_test.cpp)
 target_link_libraries(pruebas_instancia_windows PRIVATE brevantix_instancia_windows GTest::gtest)
+target_include_directories(pruebas_instancia_windows PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 gtest_discover_tests(pruebas_instancia_windows TEST_PREFIX "integracion." DISCOVERY_TIMEOUT 60)
 
 # The page bridge against the WebView2 fakes of tests/dobles, and the shell's monitors.

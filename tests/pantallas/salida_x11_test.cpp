@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <httplib.h>
 
 #include "apoyo/proceso.hpp"
 #include "dobles/impresion.hpp"
@@ -100,6 +103,62 @@ Medida medir_cuando(long xid, const std::function<bool(const Medida&)>& condicio
   });
   return m;
 }
+
+// A page that counts its animation frames and reports them with its visibility, every 100 ms, to the local
+// server that served it, and at once whenever its visibility changes; `ventana` names the window in each
+// report.
+struct Informe {
+  std::string ventana;
+  std::string visibilidad;
+  long cuadros;
+};
+
+class PaginaQueInforma {
+ public:
+  PaginaQueInforma() {
+    servidor_.Get("/", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"(<!doctype html><body style="background:#222"><script>
+let cuadros = 0;
+const contar = () => { cuadros++; requestAnimationFrame(contar); };
+requestAnimationFrame(contar);
+const ventana = new URLSearchParams(location.search).get("ventana");
+const informar = () => fetch("/informe?ventana=" + ventana + "&v=" + document.visibilityState + "&c=" + cuadros);
+setInterval(informar, 100);
+document.addEventListener("visibilitychange", informar);
+</script></body>)",
+                    "text/html");
+    });
+    servidor_.Get("/informe", [this](const httplib::Request& q, httplib::Response& r) {
+      std::lock_guard bloqueo(mutex_);
+      informes_.push_back({q.get_param_value("ventana"), q.get_param_value("v"), std::stol(q.get_param_value("c"))});
+      r.set_content("", "text/plain");
+    });
+    puerto_ = servidor_.bind_to_any_port("127.0.0.1");
+    hilo_ = std::thread([this] { servidor_.listen_after_bind(); });
+  }
+  ~PaginaQueInforma() {
+    servidor_.stop();
+    hilo_.join();
+  }
+  std::string direccion(const std::string& ventana) const {
+    return "http://127.0.0.1:" + std::to_string(puerto_) + "/?ventana=" + ventana;
+  }
+  std::vector<Informe> de(const std::string& ventana) {
+    std::lock_guard bloqueo(mutex_);
+    std::vector<Informe> suyos;
+    for (const Informe& i : informes_) {
+      if (i.ventana == ventana) suyos.push_back(i);
+    }
+    return suyos;
+  }
+
+ private:
+  httplib::Server servidor_;
+  int puerto_ = 0;
+  std::thread hilo_;
+  std::mutex mutex_;
+  std::vector<Informe> informes_;
+};
 
 class Pantalla : public ::testing::Test {
  protected:
@@ -268,5 +327,73 @@ TEST_F(Pantalla, ReabrirYDireccionInvalida) {
   });
 }
 
+// 1920 × 1080: minimised, the window would have no image to capture, so it comes back at once.
+TEST_F(Pantalla, NoSeQuedaMinimizada) {
+  PaginaQueInforma pagina;
+  correr([&](Shell& shell) {
+    ASSERT_TRUE(abrir_salida(shell, carpetas, pagina.direccion("salida"), false));
+    const long xid = ventana_de_salida();
+    ASSERT_NE(xid, 0);
+    const std::string id = std::to_string(xid);
+    ASSERT_TRUE(medir_cuando(xid, [](const Medida&) { return true; }).visible);
+
+    // A client's iconify request, as a taskbar or a pager sends it; the window manager honours it.
+    ASSERT_EQ(ejecutar_orden("xdotool windowminimize " + id + " && echo hecho"), "hecho\n");
+    // It handles requests in order: once this later one shows, the minimise has been acted on.
+    ASSERT_EQ(ejecutar_orden("wmctrl -i -r " + id + " -b add,skip_pager && echo hecho"), "hecho\n");
+    ASSERT_TRUE(esperar([&] { return medir(xid).estado.find("_NET_WM_STATE_SKIP_PAGER") != std::string::npos; }));
+    const Medida m = medir_cuando(xid, [](const Medida& x) { return x.estado.find("_NET_WM_STATE_HIDDEN") == std::string::npos; });
+    EXPECT_TRUE(m.visible);
+    EXPECT_EQ(m.estado.find("_NET_WM_STATE_HIDDEN"), std::string::npos) << m.estado;
+    // Brought back without the focus, which stays where the streamer had it; a later request is the barrier.
+    ASSERT_EQ(ejecutar_orden("wmctrl -i -r " + id + " -b remove,skip_pager && echo hecho"), "hecho\n");
+    ASSERT_TRUE(esperar([&] { return medir(xid).estado.find("_NET_WM_STATE_SKIP_PAGER") == std::string::npos; }));
+    EXPECT_FALSE(medir(xid).activa) << "restoring the output window took the focus";
+    // Its page was never told it was hidden: the reports after the restore are the barrier.
+    const std::size_t desde = pagina.de("salida").size();
+    ASSERT_TRUE(esperar([&] { return pagina.de("salida").size() >= desde + 3; }));
+    for (const Informe& i : pagina.de("salida")) EXPECT_EQ(i.visibilidad, "visible");
+  });
+}
+
+// 1920 × 1080: streaming software captures the output window even when other windows cover it, so its page
+// keeps its visibility and its animation frames there. (WebKitGTK 2.50 throttles a page only when its window
+// is minimised or unmapped, not when it is covered; this holds it to that.)
+TEST_F(Pantalla, TapadaSigueVisibleYAnimando) {
+  PaginaQueInforma pagina;
+  correr([&](Shell& shell) {
+    ASSERT_TRUE(abrir_salida(shell, carpetas, pagina.direccion("salida"), false));
+    const long xid = ventana_de_salida();
+    ASSERT_NE(xid, 0);
+    ASSERT_TRUE(esperar([&] { auto i = pagina.de("salida"); return i.size() >= 2 && i.back().cuadros > i[i.size() - 2].cuadros; }));
+
+    // A window over the whole screen, on top of it.
+    AjustesDeVentana tapa;
+    tapa.etiqueta = "tapa";
+    tapa.direccion = "about:blank";
+    tapa.titulo = "tapa";
+    tapa.tamano = {1920, 1080};
+    tapa.decoraciones = false;
+    ASSERT_TRUE(shell.crear_ventana(tapa));
+    struct Destapar {
+      Shell& shell;
+      ~Destapar() {
+        if (auto v = shell.ventana("tapa")) (void)v->cerrar();
+      }
+    } destapar{shell};
+    const long encima_id = numero_en(ejecutar_orden("xdotool search --name '^tapa$'"), R"((\d+))");
+    ASSERT_GT(encima_id, 0);
+    ASSERT_TRUE(medir_cuando(encima_id, [](const Medida&) { return true; }).visible);
+    // The reports after the cover was on screen: a change of visibility would be among them.
+    const std::size_t desde = pagina.de("salida").size();
+    ASSERT_TRUE(esperar([&] { return pagina.de("salida").size() >= desde + 5; }));
+    const auto despues = pagina.de("salida");
+    for (std::size_t k = desde; k < despues.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(despues[k].visibilidad, "visible");
+      EXPECT_GT(despues[k].cuadros, despues[k - 1].cuadros) << "animation frames stopped";
+    }
+  });
+}
 }  // namespace
 }  // namespace brevantix

@@ -8,8 +8,9 @@
 
 namespace brevantix::linux_gtk {
 
-// After GTK has opened the display: X11 key grabs on an X11 session. Any other session gets the same
-// service for now, whose registrations then say why keys cannot be grabbed there.
+// Opens the display (GTK) to see the session: X11 key grabs on an X11 display; on any other (Wayland) the
+// desktop's GlobalShortcuts portal, whose registrations say why they cannot work when the desktop does
+// not offer it.
 std::unique_ptr<AtajosGlobales> atajos_de_la_sesion(HiloUi& ui);
 
 }  // namespace brevantix::linux_gtk

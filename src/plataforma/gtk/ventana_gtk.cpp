@@ -1,5 +1,6 @@
 #include "plataforma/gtk/ventana_gtk.hpp"
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
 #include <cmath>
@@ -45,6 +46,41 @@ gboolean al_mapear(GtkWidget*, GdkEvent*, gpointer datos) {
   return FALSE;
 }
 
+// Restores a minimised window without activating it. Mapping it again (gtk_window_deiconify) is, to an EWMH
+// window manager, the user bringing it back, and openbox then gives it the focus; asking the manager to drop
+// _NET_WM_STATE_HIDDEN restores it where the focus was.
+void restaurar_sin_activar(GtkWindow* ventana) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(ventana));
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk) ||
+      !gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdk), gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN"))) {
+    gtk_window_deiconify(ventana);
+    return;
+  }
+  GdkDisplay* pantalla = gdk_window_get_display(gdk);
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.window = GDK_WINDOW_XID(gdk);
+  m.message_type = gdk_x11_get_xatom_by_name_for_display(pantalla, "_NET_WM_STATE");
+  m.format = 32;
+  m.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+  m.data.l[1] = static_cast<long>(gdk_x11_get_xatom_by_name_for_display(pantalla, "_NET_WM_STATE_HIDDEN"));
+  m.data.l[3] = 1;  // from a normal application
+  Display* x = GDK_DISPLAY_XDISPLAY(pantalla);
+  XSendEvent(x, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(gdk))), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(x);
+}
+
+// A captured window is shown again as soon as anything minimises it: minimised, it has no image to capture.
+// WebKit marks the page hidden on the same event, but updates the page only from the loop's next turn, by
+// which time the window is back: the page is never told.
+gboolean al_cambiar_estado(GtkWidget* ventana, GdkEventWindowState* evento, gpointer) {
+  if ((evento->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (evento->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) {
+    restaurar_sin_activar(GTK_WINDOW(ventana));
+  }
+  return FALSE;
+}
+
 // Non-resizable GTK windows take their child's requested size, so that is where their size lives.
 void aplicar_tamano(EstadoDeVentana& e, int ancho, int alto) {
   if (!e.redimensionable) gtk_widget_set_size_request(GTK_WIDGET(e.vista), ancho, alto);
@@ -81,6 +117,9 @@ void montar_ventana(EstadoDeVentana& e, const AjustesDeVentana& a, WebKitWebView
     e.centrar_al_mostrar = a.decoraciones;
   }
   g_signal_connect(v, "map-event", G_CALLBACK(al_mapear), &e);
+  if (a.capturada) {
+    g_signal_connect(v, "window-state-event", G_CALLBACK(al_cambiar_estado), nullptr);
+  }
 }
 
 

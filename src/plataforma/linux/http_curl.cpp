@@ -7,6 +7,8 @@
 
 #include "plataforma/comun/barrera.hpp"
 #include "plataforma/comun/peticion_segura.hpp"
+#include "plataforma/linux/conexiones_calientes.hpp"
+#include "plataforma/linux/origen_curl.hpp"
 #include "plataforma/linux/transferencia_curl.hpp"
 
 namespace brevantix::linux_gtk {
@@ -43,13 +45,15 @@ HttpCurl::HttpCurl(std::string certificado_local, std::vector<std::string> hosts
   static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)iniciado;
   multi_ = curl_multi_init();
-  // One request, one connection: no HTTP/2 streams sharing a connection either.
-  if (multi_) curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
+  // HTTP/2 streams share a connection; HTTP/1.1 requests are never pipelined behind one another.
+  if (multi_) curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+  calientes_ = std::make_unique<ConexionesCalientes>(multi_, [this](CURL* curl, const std::string& d) { confiar(curl, d); });
 }
 
 HttpCurl::~HttpCurl() {
   detener();
   if (multi_) curl_multi_cleanup(multi_);
+  calientes_.reset();
   if (almacen_) X509_STORE_free(static_cast<X509_STORE*>(almacen_));
 }
 
@@ -78,7 +82,18 @@ Hecho HttpCurl::enviar(PeticionHttp peticion, std::chrono::milliseconds limite, 
   const std::string direccion = peticion.direccion;
   auto t = Transferencia::preparar(std::move(peticion), limite, std::move(al_contestar));
   if (!t) return fallo(t.error());
-  CURL* curl = (*t)->curl();
+  confiar((*t)->curl(), direccion);
+  {
+    std::lock_guard l(cerrojo_);
+    if (detenido_) return fallo("the program is closing");
+    nuevas_.push_back({std::move(*t), origen_https(direccion)});
+    if (!hilo_.joinable()) hilo_ = std::thread([this] { atender(); });
+  }
+  curl_multi_wakeup(multi_);
+  return {};
+}
+
+void HttpCurl::confiar(CURL* curl, const std::string& direccion) const {
   if (auto certificado = certificado_para(direccion)) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, certificado->c_str());
   } else if (void* almacen = almacen_de_ca()) {
@@ -88,14 +103,17 @@ Hecho HttpCurl::enviar(PeticionHttp peticion, std::chrono::milliseconds limite, 
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, al_crear_contexto_tls);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, almacen);
   }
+}
+
+void HttpCurl::mantener_conexion(std::string direccion) {
+  if (!multi_) return;
   {
     std::lock_guard l(cerrojo_);
-    if (detenido_) return fallo("the program is closing");
-    nuevas_.push_back(std::move(*t));
+    if (detenido_) return;
+    origen_pedido_ = origen_https(direccion).value_or(std::string());
     if (!hilo_.joinable()) hilo_ = std::thread([this] { atender(); });
   }
   curl_multi_wakeup(multi_);
-  return {};
 }
 
 void HttpCurl::detener() {
@@ -103,6 +121,7 @@ void HttpCurl::detener() {
     std::lock_guard l(cerrojo_);
     detenido_ = true;
     nuevas_.clear();
+    origen_pedido_.reset();
   }
   // From here on no request starts the thread, so `hilo_` no longer changes.
   if (multi_) curl_multi_wakeup(multi_);
@@ -111,22 +130,29 @@ void HttpCurl::detener() {
 }
 
 void HttpCurl::atender() {
+  ConexionesCalientes& calientes = *calientes_;
   std::map<CURL*, std::unique_ptr<Transferencia>> en_curso;
   for (;;) {
-    std::vector<std::unique_ptr<Transferencia>> llegadas;
+    std::vector<Nueva> llegadas;
+    std::optional<std::string> origen;
     {
       std::lock_guard l(cerrojo_);
       if (detenido_) break;
       llegadas.swap(nuevas_);
+      origen.swap(origen_pedido_);
     }
-    for (auto& t : llegadas) {
+    if (origen) calientes.mantener(*origen);
+    for (auto& [t, destino] : llegadas) {
       CURL* curl = t->curl();
+      calientes.anadir(curl, destino);
       if (curl_multi_add_handle(multi_, curl) == CURLM_OK) {
         en_curso.emplace(curl, std::move(t));
       } else {
+        calientes.quitada(curl);
         contestar_a_salvo(*t, CURLE_FAILED_INIT);
       }
     }
+    calientes.calentar_si_toca();
     int activas = 0;
     curl_multi_perform(multi_, &activas);
     int quedan = 0;
@@ -134,14 +160,25 @@ void HttpCurl::atender() {
       if (mensaje->msg != CURLMSG_DONE) continue;
       CURL* curl = mensaje->easy_handle;
       const CURLcode codigo = mensaje->data.result;
+      calientes.acabada(curl);
       curl_multi_remove_handle(multi_, curl);
+      if (calientes.quitada(curl)) continue;
       auto nodo = en_curso.extract(curl);
       if (!nodo.empty()) contestar_a_salvo(*nodo.mapped(), codigo);
     }
-    curl_multi_poll(multi_, nullptr, 0, espera_maxima_ms, nullptr);
+    std::vector<curl_waitfd> esperas = calientes.esperas();
+    listas_ = calientes.listas();
+    curl_multi_poll(multi_, esperas.data(), static_cast<unsigned>(esperas.size()), calientes.espera_ms(espera_maxima_ms), nullptr);
+    calientes.revisar(esperas);
+    listas_ = calientes.listas();
   }
   // Stopped: whatever is still in flight is dropped unanswered.
-  for (auto& [curl, t] : en_curso) curl_multi_remove_handle(multi_, curl);
+  for (auto& [curl, t] : en_curso) {
+    curl_multi_remove_handle(multi_, curl);
+    calientes.quitada(curl);
+  }
+  calientes.mantener({});
+  listas_ = 0;
 }
 
 }  // namespace brevantix::linux_gtk

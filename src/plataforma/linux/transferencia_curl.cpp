@@ -91,9 +91,6 @@ Resultado<std::unique_ptr<Transferencia>> Transferencia::preparar(PeticionHttp p
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, redirecciones_maximas);
-  // Each request its own connection, never shared with or kept for another.
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t->error_);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, al_recibir_cabecera);

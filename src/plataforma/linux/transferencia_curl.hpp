@@ -28,7 +28,7 @@ struct Recepcion {
 
 class Transferencia {
  public:
-  // Every option set but the TLS trust, which is the caller's.
+  // Every option set but the TLS trust and the connection's reuse, which are the caller's.
   static Resultado<std::unique_ptr<Transferencia>> preparar(PeticionHttp peticion, std::chrono::milliseconds limite,
                                                             AlContestar al_contestar);
   ~Transferencia();

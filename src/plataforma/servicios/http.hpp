@@ -1,6 +1,7 @@
 #pragma once
-// HTTPS client for the effect calls: each request on its own connection, with a time limit on the whole
-// exchange, answered in the background so that no caller ever waits on the network.
+// HTTPS client for the effect calls: each request its own, with a time limit on the whole exchange, answered
+// in the background so that no caller ever waits on the network. Only the transport is shared: connections
+// to the one origin the client is told to keep warm are kept open for the next request.
 
 #include <chrono>
 #include <cstddef>
@@ -40,6 +41,11 @@ class Http {
   // Starts the request and returns at once. A failure means it could not be prepared and nothing was sent;
   // otherwise `al_contestar` runs once, on the client's own thread, unless the client is stopped first.
   virtual Hecho enviar(PeticionHttp peticion, std::chrono::milliseconds limite, AlContestar al_contestar) = 0;
+  // Keeps a connection to the origin of `direccion` (https only) open and ready, its TLS session
+  // established, and opens it again when the server closes it, so that the next request there goes out at
+  // once; connections to any other origin are dropped. Empty, or not https: none is kept. Returns at once;
+  // nothing a caller asked for is sent by it.
+  virtual void mantener_conexion(std::string direccion) = 0;
   // Drops every request in flight without answering it; later requests fail. For the program's end.
   virtual void detener() = 0;
 };

@@ -60,6 +60,9 @@ struct AjustesDeVentana {
   bool enfocar_al_mostrar = true;
   bool en_barra_de_tareas = true;
   bool visible = true;
+  // Captured by streaming software (the output window): never minimised, since a minimised window has no
+  // image to capture, and dressed as the browser window it is to the capture's method picker.
+  bool capturada = false;
   std::optional<std::string> agente_de_usuario;  // none: the web view's default
   // When not empty, the window's top document stays on these origins ("scheme://host[:port]") and the
   // program's own pages: it goes elsewhere only when a document of one of them takes it there itself.

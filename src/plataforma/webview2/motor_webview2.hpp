@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plataforma/shell/ajustes_del_shell.hpp"
 #include "plataforma/shell/motor.hpp"
 #include "plataforma/webview2/entorno_webview2.hpp"
+#include "plataforma/webview2/ventana_hwnd.hpp"
 #include "plataforma/windows/cola_de_ui_win32.hpp"
 
 namespace brevantix::windows {
@@ -34,6 +36,12 @@ class MotorWebView2 final : public Motor {
  private:
   Hecho crear_el_entorno();
   Resultado<ICoreWebView2Controller*> crear_controlador(HWND hwnd);
+  // Gives the window `e` a web view with its settings, page policy, scripts and own pages; on failure
+  // nothing of it is left.
+  Hecho montar_vista(EstadoDeVentanaHwnd& e);
+  // The browser process is gone, and every web view of the environment with it.
+  void al_caer_el_navegador();
+  void recrear_las_vistas();
 
   AjustesDelShell ajustes_;
   FabricaDeEntorno fabrica_;
@@ -42,6 +50,8 @@ class MotorWebView2 final : public Motor {
   std::optional<std::string> fallo_de_la_cola_;
   bool com_iniciado_ = false;
   ICoreWebView2Environment* entorno_ = nullptr;
+  std::vector<std::weak_ptr<EstadoDeVentanaHwnd>> ventanas_;  // every window made, open or gone
+  bool recreacion_pedida_ = false;
 };
 
 }  // namespace brevantix::windows

@@ -6,6 +6,7 @@
 #include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/shell/puente/guion_de_pagina.hpp"
 #include "plataforma/url/url.hpp"
+#include "plataforma/webview2/direccion_del_runtime.hpp"
 #include "plataforma/webview2/emisor_webview2.hpp"
 #include "plataforma/webview2/espera_webview2.hpp"
 #include "plataforma/webview2/fallo_webview2.hpp"
@@ -55,10 +56,9 @@ std::string tomar_texto(LPWSTR texto) {
   return utf8;
 }
 
-// The address as the engine reports it back (normalised), so a load the program asked for is recognised.
-std::string normalizada(const std::string& direccion) {
-  auto url = analizar_url(direccion);
-  return url ? url->href() : direccion;
+// The address as the engine reports it back, so a load the program asked for is recognised.
+std::string normalizada(const std::string& direccion, std::string_view esquema) {
+  return direccion_del_runtime(direccion, esquema);
 }
 
 // A header of the navigation's request: "" when the request has none, nullopt when the headers could not
@@ -84,10 +84,14 @@ struct PuenteWebView2::Estado {
   AvisosDeVista avisos;
   // The address the program itself last asked this view to load: not judged as a page's navigation.
   std::optional<std::string> carga_del_programa;
-  EventRegistrationToken mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{},
+  // The top document's address as last reported: a view whose browser process is gone answers nothing, and
+  // its window is shown this address again in a new one.
+  std::string ultima_direccion;
+  EventRegistrationToken fuentes{}, mensajes{}, contenido{}, ventanas_nuevas{}, descargas{}, navegaciones{}, marcos{}, permisos{},
       capturas{};
 
   ~Estado() {
+    vista->remove_SourceChanged(fuentes);
     vista->remove_WebMessageReceived(mensajes);
     vista->remove_ContentLoading(contenido);
     vista->remove_NewWindowRequested(ventanas_nuevas);
@@ -217,6 +221,20 @@ Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView
     return fallo(r.error());
   }
 
+  // Every change of the top document's address, a new document's or the same one's (history.pushState).
+  Ref<ICoreWebView2SourceChangedEventHandler> fuentes(
+      manejador<ICoreWebView2SourceChangedEventHandler, ICoreWebView2*, ICoreWebView2SourceChangedEventArgs*>(
+          IID_ICoreWebView2SourceChangedEventHandler, [debil](ICoreWebView2* emisor, ICoreWebView2SourceChangedEventArgs*) {
+            LPWSTR uri = nullptr;
+            if (auto estado = debil.lock(); estado && emisor && SUCCEEDED(emisor->get_Source(&uri))) {
+              estado->ultima_direccion = tomar_texto(uri);
+            }
+            return S_OK;
+          }));
+  if (auto r = comprobar_webview2(vista->add_SourceChanged(fuentes.get(), &v->fuentes), "add_SourceChanged"); !r) {
+    return fallo(r.error());
+  }
+
   // A new document: the old one's listeners and owed replies are gone with it.
   Ref<ICoreWebView2ContentLoadingEventHandler> contenido(
       manejador<ICoreWebView2ContentLoadingEventHandler, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>(
@@ -237,7 +255,7 @@ Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView
     LPWSTR uri = nullptr;
     if (FAILED(args->get_Uri(&uri))) return args->put_Cancel(TRUE);
     const std::string destino = tomar_texto(uri);
-    if (principal && estado->carga_del_programa == normalizada(destino)) {
+    if (principal && estado->carga_del_programa == normalizada(destino, estado->politica.esquema_propio)) {
       estado->carga_del_programa.reset();
       return S_OK;
     }
@@ -335,14 +353,14 @@ Resultado<std::unique_ptr<PuenteWebView2>> PuenteWebView2::conectar(ICoreWebView
 }
 
 Hecho PuenteWebView2::navegar(std::string_view direccion) {
-  estado_->carga_del_programa = normalizada(std::string(direccion));
+  estado_->carga_del_programa = normalizada(std::string(direccion), estado_->politica.esquema_propio);
   return comprobar_webview2(estado_->vista->Navigate(a_utf16(direccion).c_str()), "Navigate");
 }
 
 std::string PuenteWebView2::direccion_actual() {
   LPWSTR uri = nullptr;
-  if (FAILED(estado_->vista->get_Source(&uri)) || !uri) return {};
-  return tomar_texto(uri);
+  if (FAILED(estado_->vista->get_Source(&uri)) || !uri) return estado_->ultima_direccion;
+  return estado_->ultima_direccion = tomar_texto(uri);
 }
 
 std::string PuenteWebView2::origen_del_documento() { return origen_de_direccion(direccion_actual()); }

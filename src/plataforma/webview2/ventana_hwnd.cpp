@@ -20,6 +20,8 @@ Hecho poner_tamano_interior(HWND hwnd, LONG ancho, LONG alto) {
 }  // namespace
 
 void soltar_vista(EstadoDeVentanaHwnd& e) {
+  e.vigilancia.reset();
+  e.servidor.reset();
   e.puente.reset();
   if (e.controlador) {
     e.controlador->Close();

@@ -4,8 +4,7 @@
 
 #include <future>
 
-#include "plataforma/combinaciones/teclas.hpp"
-#include "plataforma/windows/teclas_win32.hpp"
+#include "plataforma/windows/distribucion_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::windows {
@@ -17,14 +16,8 @@ constexpr UINT_PTR temporizador_de_distribucion = 1;
 constexpr UINT cada_ms = 500;
 constexpr wchar_t clase[] = L"BrevantixAtajos";
 
-UINT mods_win32(std::uint8_t m) {
-  UINT r = MOD_NOREPEAT;
-  if (m & Modificador::control) r |= MOD_CONTROL;
-  if (m & Modificador::alt) r |= MOD_ALT;
-  if (m & Modificador::shift) r |= MOD_SHIFT;
-  if (m & Modificador::super) r |= MOD_WIN;
-  return r;
-}
+// RegisterHotKey's documentation keeps F12 for the debugger at all times, with any modifiers.
+constexpr std::string_view f12_reservada = "F12 is reserved for the debugger";
 
 // The layout the streamer types with: that of the window in front.
 HKL distribucion_actual() {
@@ -120,31 +113,18 @@ void AtajosWindows::seguir_distribucion() {
   const HKL ahora = distribucion_actual();
   if (ahora == distribucion_) return;
   distribucion_ = ahora;
-  const HWND v = static_cast<HWND>(ventana_);
-  for (auto& a : registrados_a_cambiar()) {
-    const auto tecla = tecla_fisica(a.combinacion.tecla);
-    const unsigned vk = tecla ? vk_de_tecla(*tecla, ahora) : 0;
-    if (vk == a.tecla.codigo || vk == 0) continue;
-    UnregisterHotKey(v, a.numero);
-    // Where the new layout's key is taken by another program, the old one is kept.
-    if (RegisterHotKey(v, a.numero, a.tecla.modificadores, vk)) {
-      a.tecla.codigo = vk;
-    } else {
-      RegisterHotKey(v, a.numero, a.tecla.modificadores, a.tecla.codigo);
-    }
-  }
+  // The domain learns on the UI thread which shortcuts the new layout cost it.
+  if (volver_a_registrar() && aviso_de_perdidos()) ui_.publicar(aviso_de_perdidos());
 }
 
 std::optional<TeclaNativa> AtajosWindows::tecla_nativa(const Combinacion& c) {
-  const auto tecla = tecla_fisica(c.tecla);
-  const unsigned vk = tecla ? vk_de_tecla(*tecla, distribucion_) : 0;
-  if (vk == 0) return std::nullopt;
-  return TeclaNativa{vk, mods_win32(c.modificadores)};
+  return tecla_nativa_en(c, respuestas_de(distribucion_));
 }
 
+bool AtajosWindows::escribe(const Combinacion& c) { return escribe_con_altgr(c, respuestas_de(distribucion_)); }
+
 Agarre AtajosWindows::agarrar(const Pedido& p) {
-  // Ids of an application stay within 0x0000-0xBFFF.
-  if (p.numero > 0xBFFF) return Agarre::rechazado("too many hot keys");
+  if (p.tecla.codigo == VK_F12) return Agarre::rechazado(std::string(f12_reservada));
   if (!RegisterHotKey(static_cast<HWND>(ventana_), p.numero, p.tecla.modificadores, p.tecla.codigo)) {
     const DWORD codigo = GetLastError();
     if (codigo == ERROR_HOTKEY_ALREADY_REGISTERED) return Agarre::ocupado();

@@ -86,8 +86,10 @@ struct Salto {
   Reloj::time_point llegada;
 };
 
+// `objeto`: the request target when it is not the address's path and query ("*").
 Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado, const Url& destino,
-                           const PeticionHttp& p, bool con_autorizacion, const Plazo& plazo) {
+                           const PeticionHttp& p, bool con_autorizacion, bool conservar, const Plazo& plazo,
+                           std::string_view objeto_propio = {}) {
   auto fallo_de_sistema = [&](DWORD codigo) { return fallo(texto_de_winhttp(codigo, plazo, destino)); };
   std::string_view host = destino.nombre_de_host();
   // The URL keeps an IPv6 host in brackets; WinHTTP wants it bare.
@@ -100,14 +102,15 @@ Resultado<Salto> dar_salto(HINTERNET sesion, const CertificadoLocal& certificado
   Salto s;
   s.conexion.reset(WinHttpConnect(sesion, a_utf16(host).c_str(), puerto, 0));
   if (!s.conexion) return fallo_de_sistema(GetLastError());
-  const std::wstring objeto = a_utf16(std::string(destino.ruta()) + std::string(destino.consulta()));
+  const std::wstring objeto = a_utf16(objeto_propio.empty() ? std::string(destino.ruta()) + std::string(destino.consulta())
+                                                            : std::string(objeto_propio));
   s.peticion = PeticionWinhttp::abrir(s.conexion.get(), a_utf16(p.metodo), objeto,
                                       certificado_local ? **certificado_local : std::string());
   if (!s.peticion) return fallo_de_sistema(GetLastError());
   HINTERNET peticion = s.peticion->get();
 
   DWORD politica = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  DWORD sin = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  DWORD sin = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION | (conservar ? 0 : WINHTTP_DISABLE_KEEP_ALIVE);
   if (!WinHttpSetOption(peticion, WINHTTP_OPTION_REDIRECT_POLICY, &politica, sizeof(politica)) ||
       !WinHttpSetOption(peticion, WINHTTP_OPTION_DISABLE_FEATURE, &sin, sizeof(sin))) {
     return fallo_de_sistema(GetLastError());
@@ -177,6 +180,9 @@ HINTERNET abrir_sesion(std::string& error) {
     protocolos = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
     WinHttpSetOption(sesion, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocolos, sizeof(protocolos));
   }
+  // Systems before Windows 10 1607 (and Wine) do not know it: HTTP/1.1 keep-alive there.
+  DWORD http2 = WINHTTP_PROTOCOL_FLAG_HTTP2;
+  WinHttpSetOption(sesion, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, &http2, sizeof(http2));
   return sesion;
 }
 
@@ -209,7 +215,7 @@ std::string Plazo::texto_agotado() const {
 }
 
 Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp p,
-                                 const Plazo& plazo, std::string_view solo_https) {
+                                 const Plazo& plazo, std::string_view solo_https, std::string_view caliente) {
   auto destino = analizar_url(p.direccion);
   if (!destino) return fallo("URL rejected: " + destino.error());
   const std::string origen_inicial = destino->origen();
@@ -219,7 +225,8 @@ Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certi
       return fallo(std::string(solo_https) + ": " + std::string(destino->esquema()) + " is not https");
     }
     // The token goes only to the origin it was given for.
-    auto salto = dar_salto(sesion, certificado, *destino, p, destino->origen() == origen_inicial, plazo);
+    const std::string origen = destino->origen();
+    auto salto = dar_salto(sesion, certificado, *destino, p, origen == origen_inicial, !caliente.empty() && origen == caliente, plazo);
     if (!salto) return fallo(salto.error());
     if (es_redireccion(salto->estado)) {
       if (const auto ubicacion = cabecera(salto->peticion->get(), WINHTTP_QUERY_LOCATION)) {
@@ -268,9 +275,9 @@ std::optional<std::uint64_t> longitud_anunciada(const RespuestaFinal& r) {
 }
 
 Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp p,
-                                      std::chrono::milliseconds limite) {
+                                      std::chrono::milliseconds limite, std::string_view caliente) {
   const Plazo plazo(limite);
-  auto final = seguir(sesion, certificado, std::move(p), plazo, "only https addresses are allowed");
+  auto final = seguir(sesion, certificado, std::move(p), plazo, "only https addresses are allowed", caliente);
   if (!final) return fallo(final.error());
   RespuestaHttp r;
   r.estado = final->estado;
@@ -290,6 +297,31 @@ Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& 
     r.cuerpo = fallo(leido.error());
   }
   return r;
+}
+
+Hecho calentar(HINTERNET sesion, const CertificadoLocal& certificado, const std::string& origen,
+               std::chrono::milliseconds limite) {
+  const Plazo plazo(limite);
+  auto destino = analizar_url(origen);
+  if (!destino) return fallo("URL rejected: " + destino.error());
+  if (destino->esquema() != "https") return fallo("only https origins are kept warm");
+  auto salto = dar_salto(sesion, certificado, *destino, PeticionHttp{"OPTIONS", origen, {}, {}}, false, true, plazo, "*");
+  if (!salto) return fallo(salto.error());
+  // Read through, so that WinHTTP hands the connection back to the session for the next request.
+  RespuestaFinal final{std::move(salto->conexion), std::move(salto->peticion), static_cast<long>(salto->estado),
+                       salto->llegada, std::move(*destino)};
+  std::size_t leidos = 0;
+  auto leido = leer_cuerpo(final, plazo, [&](std::string_view trozo) -> Hecho {
+    leidos += trozo.size();
+    if (leidos > cuerpo_maximo_de_respuesta) return fallo("the answer to the no-op is too long");
+    return {};
+  });
+  if (!leido) return leido;
+  // A read at the end, even of an empty body: Wine hands the connection back only there.
+  if (const auto fin = final.peticion->leer(1, plazo.restante()); fin.agotado || fin.error) {
+    return fallo(texto_de_final(*final.peticion, fin, plazo, final.destino));
+  }
+  return {};
 }
 
 }  // namespace brevantix::windows

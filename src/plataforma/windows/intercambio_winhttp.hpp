@@ -1,7 +1,8 @@
 #pragma once
 // HTTPS exchanges on WinHTTP, run on the caller's thread: redirects followed here, not by WinHTTP, so
-// that each hop is checked before anything is sent to it (https only, at most ten in a row), every hop its
-// own connection, the given headers only, and the time limits held over the whole chain.
+// that each hop is checked before anything is sent to it (https only, at most ten in a row), the given
+// headers only, and the time limits held over the whole chain. A hop to the origin kept warm may take a
+// connection the session keeps, and leaves its own there; every other hop has a connection of its own.
 
 #include <windows.h>
 #include <winhttp.h>
@@ -23,8 +24,9 @@ struct CerrarManejador {
 };
 using Manejador = std::unique_ptr<void, CerrarManejador>;
 
-// An asynchronous session that sends no user agent, speaks TLS 1.2 or later and takes the system's proxy
-// settings (loopback hosts excepted: see dar_salto); null and the reason when it cannot open.
+// An asynchronous session that sends no user agent, speaks TLS 1.2 or later, HTTP/2 where the system and
+// the server can, and takes the system's proxy settings (loopback hosts excepted: see dar_salto); null and
+// the reason when it cannot open.
 HINTERNET abrir_sesion(std::string& error);
 
 // The clock of an exchange: every blocking call gets what is left of the whole, and at most `tope`.
@@ -55,8 +57,9 @@ struct RespuestaFinal {
 
 // Follows the chain to its final response. `solo_https`: the start of the text refusing an address that
 // is not https. A failure means no final answer arrived; its text says why.
+// `caliente`: the origin whose connections are kept ("https://host:port" as Url::origen gives it), or empty.
 Resultado<RespuestaFinal> seguir(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp peticion,
-                                 const Plazo& plazo, std::string_view solo_https);
+                                 const Plazo& plazo, std::string_view solo_https, std::string_view caliente = {});
 
 // Reads the final response's body, handing each chunk to `al_recibir` as it arrives; `al_recibir` may
 // refuse the rest with a failure, which then ends the read.
@@ -68,6 +71,12 @@ std::optional<std::uint64_t> longitud_anunciada(const RespuestaFinal& respuesta)
 
 // The whole exchange for the effect calls.
 Resultado<RespuestaHttp> intercambiar(HINTERNET sesion, const CertificadoLocal& certificado, PeticionHttp peticion,
-                                      std::chrono::milliseconds limite);
+                                      std::chrono::milliseconds limite, std::string_view caliente = {});
+
+// Leaves a connection to `origen` (an https origin) open in the session, its TLS session established:
+// WinHTTP opens one only for a request, so it asks "OPTIONS *", HTTP's own no-op for the server as a whole
+// (no token, no body, no header of ours), reads the answer through and hands the connection back.
+Hecho calentar(HINTERNET sesion, const CertificadoLocal& certificado, const std::string& origen,
+               std::chrono::milliseconds limite);
 
 }  // namespace brevantix::windows

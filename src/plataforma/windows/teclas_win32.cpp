@@ -57,11 +57,16 @@ std::optional<CodigoDeTecla> codigo_de_tecla(TeclaFisica tecla) {
   return std::nullopt;
 }
 
-unsigned vk_de_tecla(TeclaFisica tecla, void* distribucion) {
+unsigned vk_de_tecla(TeclaFisica tecla, const std::function<unsigned(unsigned escaneo)>& vk_del_escaneo) {
   const auto codigo = codigo_de_tecla(tecla);
   if (!codigo) return 0;
   if (codigo->vk_fijo) return codigo->vk_fijo;
-  return MapVirtualKeyExW(codigo->escaneo, MAPVK_VSC_TO_VK_EX, static_cast<HKL>(distribucion));
+  return vk_del_escaneo(codigo->escaneo);
+}
+
+unsigned vk_de_tecla(TeclaFisica tecla, void* distribucion) {
+  const HKL hkl = static_cast<HKL>(distribucion);
+  return vk_de_tecla(tecla, [hkl](unsigned escaneo) { return MapVirtualKeyExW(escaneo, MAPVK_VSC_TO_VK_EX, hkl); });
 }
 
 }  // namespace brevantix::windows

@@ -3,6 +3,7 @@
 // given the virtual-key code the keyboard layout puts there, so a shortcut stays on the key the streamer
 // pressed whatever the layout; every other key has the same virtual-key code on every layout.
 
+#include <functional>
 #include <optional>
 
 #include "plataforma/combinaciones/teclas.hpp"
@@ -16,7 +17,10 @@ struct CodigoDeTecla {
 
 std::optional<CodigoDeTecla> codigo_de_tecla(TeclaFisica tecla);
 
-// The virtual-key code of `tecla` under the keyboard layout `distribucion` (an HKL); 0 when it has none.
+// The virtual-key code of `tecla` on a layout that puts `vk_del_escaneo(scan code)` on each scan code (what
+// MapVirtualKeyEx answers for it); 0 when it has none.
+unsigned vk_de_tecla(TeclaFisica tecla, const std::function<unsigned(unsigned escaneo)>& vk_del_escaneo);
+// The same under the system's keyboard layout `distribucion` (an HKL).
 unsigned vk_de_tecla(TeclaFisica tecla, void* distribucion);
 
 }  // namespace brevantix::windows

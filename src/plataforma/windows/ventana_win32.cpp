@@ -9,10 +9,19 @@ namespace brevantix::windows {
 namespace {
 
 constexpr wchar_t clase[] = L"BrevantixVentana";
+// The class of a captured window. Streaming software's automatic window capture uses Windows Graphics
+// Capture, the only method that sees a GPU-composed window, for browser classes only, which it recognises by
+// "Chrome" or "Mozilla" in the class name; with any other name it falls back to a method that shows a black or
+// white frame for a Chromium-rendered window. Ours is rendered by Chromium, so its name says so.
+constexpr wchar_t clase_capturada[] = L"BrevantixSalida_Chrome_WidgetWin";
+
+// Posted to a captured window the system minimised anyway, to show it again once the minimise is over.
+constexpr UINT mensaje_restaurar = WM_APP + 1;
 
 struct DatosDeVentana {
   std::optional<TamanoLogico> minimo;
   bool al_fondo;
+  bool capturada;
   AvisosDeVentana avisos;
 };
 
@@ -37,9 +46,18 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    case WM_SYSCOMMAND:
+      // The taskbar, the system menu and Win+Down ask through here; a captured window stays on screen.
+      if (datos && datos->capturada && (w & 0xFFF0) == SC_MINIMIZE) return 0;
+      break;
     case WM_SIZE:
+      // What bypasses the system command (Win+M, another program's ShowWindow) is undone at once.
+      if (datos && datos->capturada && w == SIZE_MINIMIZED) PostMessageW(hwnd, mensaje_restaurar, 0, 0);
       if (datos) avisar(datos->avisos.al_cambiar_tamano, hwnd);
       break;
+    case mensaje_restaurar:
+      if (IsIconic(hwnd)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+      return 0;
     case WM_MOVE:
       if (datos) avisar(datos->avisos.al_mover, hwnd);
       break;
@@ -68,16 +86,18 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT mensaje, WPARAM w, LPARAM l) {
   return DefWindowProcW(hwnd, mensaje, w, l);
 }
 
-Hecho registrar_clase() {
+Hecho registrar_clase(const wchar_t* nombre) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
   c.lpfnWndProc = procedimiento;
   c.hInstance = GetModuleHandleW(nullptr);
   c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.lpszClassName = clase;
+  c.lpszClassName = nombre;
   if (RegisterClassExW(&c) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return {};
   return fallo(error_del_sistema("RegisterClassExW"));
 }
+
+const wchar_t* clase_de_ventana(const AjustesDeVentana& a) { return a.capturada ? clase_capturada : clase; }
 
 }  // namespace
 
@@ -96,6 +116,7 @@ SIZE tamano_exterior(HWND hwnd, LONG ancho, LONG alto) {
 EstilosDeVentana estilos_de(const AjustesDeVentana& a) {
   DWORD estilo = a.decoraciones ? WS_OVERLAPPEDWINDOW : WS_POPUP;
   if (!a.redimensionable) estilo &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (a.capturada) estilo &= ~static_cast<DWORD>(WS_MINIMIZEBOX);
   // A window kept out of focus is only shown without activation: WS_EX_NOACTIVATE would also take it off
   // the taskbar and keep a click from ever focusing it.
   DWORD extendido = a.en_barra_de_tareas ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
@@ -116,11 +137,12 @@ RECT rectangulo_inicial(const AjustesDeVentana& a, const Monitor& m) {
 }
 
 Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& a, const Monitor& monitor, AvisosDeVentana avisos) {
-  if (auto r = registrar_clase(); !r) return fallo(r.error());
+  const wchar_t* nombre_de_clase = clase_de_ventana(a);
+  if (auto r = registrar_clase(nombre_de_clase); !r) return fallo(r.error());
   const auto [estilo, extendido] = estilos_de(a);
   const RECT r = rectangulo_inicial(a, monitor);
-  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, a.al_fondo, std::move(avisos)});
-  HWND hwnd = CreateWindowExW(extendido, clase, a_utf16(a.titulo).c_str(), estilo, r.left, r.top, r.right - r.left,
+  auto datos = std::make_unique<DatosDeVentana>(DatosDeVentana{a.tamano_minimo, a.al_fondo, a.capturada, std::move(avisos)});
+  HWND hwnd = CreateWindowExW(extendido, nombre_de_clase, a_utf16(a.titulo).c_str(), estilo, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), datos.get());
   if (!hwnd) return fallo(error_del_sistema("CreateWindowExW"));
   datos.release();  // the window owns it now

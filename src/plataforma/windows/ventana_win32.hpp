@@ -38,8 +38,8 @@ struct AvisosDeVentana {
 };
 
 // Creates the window on `monitor` and shows it as the settings say; its procedure keeps the minimum inner
-// size at the window's current scale, follows the size the system suggests when the scale changes, and
-// keeps an always-at-the-bottom window below the others.
+// size at the window's current scale, follows the size the system suggests when the scale changes, keeps
+// an always-at-the-bottom window below the others, and keeps a captured window from staying minimised.
 Resultado<HWND> crear_ventana_win32(const AjustesDeVentana& ajustes, const Monitor& monitor, AvisosDeVentana avisos = {});
 
 void fijar_al_fondo_win32(HWND hwnd, bool si);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "apoyo/hilos_de_ui.hpp"
 #include "contratos/atajos_contrato.hpp"
 #include "contratos/llavero_contrato.hpp"
 #include "plataforma/windows/atajos_windows.hpp"
@@ -15,28 +16,7 @@ namespace brevantix::contrato {
 
 using namespace std::chrono_literals;
 
-// The UI thread is the test's: posted work waits until the test runs it.
-class UiDePrueba : public HiloUi {
- public:
-  bool en_hilo_ui() const override { return std::this_thread::get_id() == propio_; }
-  void publicar(std::function<void()> trabajo) override {
-    std::lock_guard l(cerrojo_);
-    cola_.push_back(std::move(trabajo));
-  }
-  void atender() {
-    std::deque<std::function<void()>> trabajos;
-    {
-      std::lock_guard l(cerrojo_);
-      trabajos.swap(cola_);
-    }
-    for (auto& t : trabajos) t();
-  }
-
- private:
-  std::thread::id propio_ = std::this_thread::get_id();
-  std::mutex cerrojo_;
-  std::deque<std::function<void()>> cola_;
-};
+using apoyo::UiDePrueba;
 
 // Another program: a service of its own, with its own window and thread.
 struct OtroPrograma {

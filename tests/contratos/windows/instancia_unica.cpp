@@ -8,52 +8,14 @@
 #include <mutex>
 #include <thread>
 
+#include "apoyo/hilos_de_ui.hpp"
 #include "contratos/instancia_unica_contrato.hpp"
 #include "plataforma/windows/instancia_unica_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
 namespace brevantix::contrato {
 
-// A UI thread with its own loop, as the program's.
-class UiConBucle : public HiloUi {
- public:
-  UiConBucle() : hilo_([this] { bucle(); }) {}
-  ~UiConBucle() override {
-    {
-      std::lock_guard l(cerrojo_);
-      fin_ = true;
-    }
-    cv_.notify_all();
-    hilo_.join();
-  }
-  bool en_hilo_ui() const override { return std::this_thread::get_id() == hilo_.get_id(); }
-  void publicar(std::function<void()> trabajo) override {
-    {
-      std::lock_guard l(cerrojo_);
-      cola_.push_back(std::move(trabajo));
-    }
-    cv_.notify_all();
-  }
-
- private:
-  void bucle() {
-    std::unique_lock l(cerrojo_);
-    for (;;) {
-      cv_.wait(l, [&] { return fin_ || !cola_.empty(); });
-      if (fin_) return;
-      auto t = std::move(cola_.front());
-      cola_.pop_front();
-      l.unlock();
-      t();
-      l.lock();
-    }
-  }
-  std::mutex cerrojo_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> cola_;
-  bool fin_ = false;
-  std::thread hilo_;
-};
+using apoyo::UiConBucle;
 
 // A process started as a copy plays it and never reaches the tests.
 [[maybe_unused]] const int papel_de_copia = [] {

@@ -49,6 +49,52 @@ TEST(Registro, CadaEntradaQuedaPuestaOFallidaConSuMotivo) {
   EXPECT_EQ(estado_de_atajos(b.estado), estado);
 }
 
+// Keys that type a character on this keyboard (AltGr is Ctrl+Alt on Windows) fall under the typing rule,
+// as the service judges them: refused with its text and never asked for. A new layout drops what it
+// costs: those entries move from `puestos` to `fallidos` in list order, and a late notice changes nothing.
+TEST(Registro, LoQueEscribeSeRechazaYLoQueUnaDistribucionNuevaQuitaPasaAFallidos) {
+  BancoDeAtajos b;
+  const std::string tecleo(motivo_de_tecleo);
+  b.servicio.escriben_ahora = {combinacion("Ctrl+Alt+KeyE")};
+  const std::vector<AtajoDeEfecto> lista = {
+      {"Ctrl+KeyA", "e1", "Uno"},       {"Ctrl+Alt+KeyE", "e2", "Euro"}, {"Shift+KeyA", "e3", "Regla"},
+      {"Ctrl+Alt+Digit2", "e4", "Arroba"}, {"Ctrl+KeyM", "e5", "Eme"},    {"ctrl+a", "e6", "Repetido"},
+      {"Ctrl+F5", "e7", "Cinco"},
+  };
+  auto estado = *configurar_atajos(b.s, lista, "", "");
+  EXPECT_EQ(estado.puestos, (std::vector<std::string>{"Ctrl+KeyA", "Ctrl+Alt+Digit2", "Ctrl+KeyM", "Ctrl+F5"}));
+  EXPECT_EQ(estado.fallidos, (std::vector<AtajoFallido>{{"Ctrl+Alt+KeyE", tecleo},
+                                                        {"Shift+KeyA", tecleo},
+                                                        {"ctrl+a", "HotKey already registered: Control+KeyA"}}));
+  EXPECT_EQ(std::ranges::count(b.servicio.pedidas, combinacion("Ctrl+Alt+KeyE")), 0) << "never asked for";
+
+  b.servicio.ocupadas = {combinacion("Ctrl+KeyM")};
+  b.servicio.cambiar_distribucion({{"KeyA", "KeyQ"}, {"F5", ""}}, {combinacion("Ctrl+Alt+Digit2"), combinacion("Ctrl+Alt+KeyE")});
+  const std::size_t lineas_antes = b.lineas().size();
+  atender_perdidos(b.s);
+  const EstadoDeAtajos despues = estado_de_atajos(b.estado);
+  EXPECT_EQ(despues.puestos, std::vector<std::string>{"Ctrl+KeyA"});
+  EXPECT_EQ(despues.fallidos, (std::vector<AtajoFallido>{{"Ctrl+Alt+KeyE", tecleo},
+                                                         {"Shift+KeyA", tecleo},
+                                                         {"Ctrl+Alt+Digit2", tecleo},
+                                                         {"Ctrl+KeyM", "HotKey already registered: Control+KeyM"},
+                                                         {"ctrl+a", "HotKey already registered: Control+KeyA"},
+                                                         {"Ctrl+F5", "Unable to register hotkey: Unknown VKCode for F5"}}));
+  const auto lineas = b.lineas();
+  EXPECT_EQ(std::vector<std::string>(lineas.begin() + static_cast<std::ptrdiff_t>(lineas_antes), lineas.end()),
+            (std::vector<std::string>{"NO PUESTO Ctrl+Alt+Digit2 → " + tecleo,
+                                      "FALLÓ Ctrl+KeyM → HotKey already registered: Control+KeyM",
+                                      "FALLÓ Ctrl+F5 → Unable to register hotkey: Unknown VKCode for F5"}));
+  EXPECT_EQ(b.servicio.registradas(), std::vector<Combinacion>{combinacion("Ctrl+KeyA")});
+
+  atender_perdidos(b.s);
+  EXPECT_EQ(estado_de_atajos(b.estado), despues) << "told once";
+  EXPECT_EQ(b.lineas().size(), lineas.size());
+
+  // The same list again: each entry lands where the new layout puts it.
+  EXPECT_EQ(a_json(*configurar_atajos(b.s, lista, "", "")).dump(), a_json(despues).dump());
+}
+
 TEST(Registro, UnNombreConSaltosOEscapesNoFalsificaLineasDelRegistro) {
   BancoDeAtajos b;
   configurar_atajos(b.s, {{"F1", "e", "uno\n[día 1 00:00:00] PULSADO → falso\x1b[2J"}}, "", "");
@@ -185,6 +231,42 @@ TEST(Registro, LaRestauracionAplicaLoGuardadoYSinArchivoNoEscribeNada) {
                                                   "NO PUESTO Shift+KeyB → " + std::string(motivo_de_tecleo)}));
   EXPECT_EQ(b.estado.configuracion.token, "guardado");
   EXPECT_EQ(b.servicio.registradas(), std::vector<Combinacion>{combinacion("F2")});
+}
+
+}  // namespace
+}  // namespace brevantix
+
+namespace brevantix {
+namespace {
+
+// Every application tells the client which connection to keep: the press address's origin when linked
+// (an empty token keeping the one in use counts), none otherwise; the restored configuration too.
+TEST(Registro, CadaConfiguracionDiceQueConexionMantener) {
+  pruebas::BancoDeAtajos b;
+  const struct {
+    std::string token, base;
+    std::string conexion;
+  } casos[] = {
+      {"tok", "https://panel.example/base//", "https://panel.example/base/api/efectos/disparar"},
+      {"", "https://otro.example", "https://otro.example/api/efectos/disparar"},  // keeps "tok"
+      {"tok", "", ""},
+  };
+  std::vector<std::string> esperadas;
+  for (const auto& c : casos) {
+    ASSERT_TRUE(configurar_atajos(b.s, {}, c.token, c.base));
+    esperadas.push_back(c.conexion);
+    EXPECT_EQ(b.http.conexiones(), esperadas) << c.token << " " << c.base;
+  }
+  EXPECT_TRUE(b.http.peticiones().empty()) << "no request of its own";
+
+  pruebas::BancoDeAtajos sin_token;
+  ASSERT_TRUE(configurar_atajos(sin_token.s, {}, "", "https://panel.example"));
+  EXPECT_EQ(sin_token.http.conexiones(), std::vector<std::string>{""});
+
+  pruebas::BancoDeAtajos restaurado;
+  restaurado.almacen.guardar({{}, "tok", "https://panel.example"});
+  restaurar_atajos_guardados(restaurado.s);
+  EXPECT_EQ(restaurado.http.conexiones(), std::vector<std::string>{"https://panel.example/api/efectos/disparar"});
 }
 
 }  // namespace

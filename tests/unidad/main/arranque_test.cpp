@@ -30,6 +30,7 @@ TEST(Arranque, AbreLaVentanaPrincipalPonePrimeroElTituloYTerminaConCero) {
   EXPECT_EQ(titulo_al_crear, "Brevantix");
   EXPECT_EQ(p.instancia_unica.identificador, "com.quorvant.brevantix");
   EXPECT_TRUE(p.atajos.manejador()) << "the press handler is installed while the application is built";
+  EXPECT_TRUE(p.atajos.aviso_de_perdidos()) << "and so is the notice of shortcuts a new keyboard layout drops";
   EXPECT_EQ(p.shell.sucesos, (std::vector<std::string>{"iniciar", "atender", "ejecutar", "crear:main", "listo"}));
   ASSERT_EQ(p.shell.creadas.size(), 1u);
   EXPECT_EQ(p.shell.creadas[0].direccion, config::ventana_principal().direccion);

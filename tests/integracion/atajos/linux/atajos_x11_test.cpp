@@ -161,5 +161,27 @@ TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
   EXPECT_EQ(recibidos.front(), std::make_pair(std::string("Control+Shift+F8"), EstadoDeTecla::pulsada));
 }
 
+// On X11 AltGr is a key of its own (ISO_Level3_Shift), not Ctrl+Alt: a Ctrl+Alt combination types
+// nothing, whatever a layout puts on its key's AltGr level, so the typing rule lets it through and it fires.
+TEST_F(AtajosX11, CtrlAltNoEsAltGr) {
+  Atajos estado;
+  dobles::CarpetasDoble carpetas;
+  dobles::LlaveroEnMemoria llavero;
+  dobles::HttpDoble http;
+  AlmacenDeAtajos almacen{carpetas, llavero};
+  Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
+  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
+  const std::vector<Combinacion> altgr = {combinacion("Ctrl+Alt+Digit2"), combinacion("Ctrl+Alt+Shift+KeyE")};
+  EXPECT_EQ(servicio.escriben(altgr), (std::vector<bool>{false, false}));
+  auto r = configurar_atajos(s, {{"Ctrl+Alt+Digit2", "e", "Arroba"}, {"Ctrl+Alt+Shift+KeyE", "e", "Euro"}}, "", "");
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->puestos, (std::vector<std::string>{"Ctrl+Alt+Digit2", "Ctrl+Alt+Shift+KeyE"}));
+  EXPECT_TRUE(r->fallidos.empty());
+  teclear("key ctrl+alt+2");
+  bombear();
+  ASSERT_FALSE(recibidos.empty());
+  EXPECT_EQ(recibidos.front(), std::make_pair(std::string("Control+Alt+Digit2"), EstadoDeTecla::pulsada));
+}
+
 }  // namespace
 }  // namespace brevantix

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -12,7 +13,9 @@
 #include <set>
 #include <thread>
 
+#include "apoyo/hilos_de_ui.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/windows/distribucion_windows.hpp"
 #include "plataforma/windows/teclas_win32.hpp"
 
 namespace brevantix::windows {
@@ -20,35 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The UI thread is the test's: posted work waits until the test runs it.
-class UiDePrueba : public HiloUi {
- public:
-  bool en_hilo_ui() const override { return std::this_thread::get_id() == propio_; }
-  void publicar(std::function<void()> trabajo) override {
-    std::lock_guard l(cerrojo_);
-    cola_.push_back(std::move(trabajo));
-  }
-  // Runs what arrived within `espera`; whether anything did.
-  bool atender(std::chrono::milliseconds espera) {
-    const auto fin = std::chrono::steady_clock::now() + espera;
-    for (;;) {
-      std::deque<std::function<void()>> trabajos;
-      {
-        std::lock_guard l(cerrojo_);
-        trabajos.swap(cola_);
-      }
-      for (auto& t : trabajos) t();
-      if (!trabajos.empty()) return true;
-      if (std::chrono::steady_clock::now() > fin) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-
- private:
-  std::thread::id propio_ = std::this_thread::get_id();
-  std::mutex cerrojo_;
-  std::deque<std::function<void()>> cola_;
-};
+using apoyo::UiDePrueba;
 
 // Keys no Windows keyboard tells apart from another key (Numpad Enter is VK_RETURN) or has at all.
 const std::set<std::string_view> sin_tecla_en_windows = {"NumpadEnter", "NumpadEqual", "MediaPlay", "MediaPause"};
@@ -76,6 +51,57 @@ TEST(AtajosWindowsTeclas, CadaTeclaFisicaTieneSuSitioYNingunaLoComparte) {
       {TeclaFisica::Semicolon, VK_OEM_1}, {TeclaFisica::Slash, VK_OEM_2}, {TeclaFisica::Backquote, VK_OEM_3},
       {TeclaFisica::Minus, VK_OEM_MINUS}, {TeclaFisica::Numpad0, VK_NUMPAD0}, {TeclaFisica::Insert, VK_INSERT}};
   for (const auto& [tecla, vk] : en_us) EXPECT_EQ(vk_de_tecla(tecla, us), vk) << static_cast<int>(tecla);
+}
+
+// Layouts Wine cannot load (every LoadKeyboardLayout answers its US layout), given by their answers: AZERTY
+// swaps A/Q and Z/W, and its AltGr level types "@" on Digit2 (as the Spanish one does) and "€" on KeyE.
+RespuestasDeDistribucion azerty() {
+  const std::map<unsigned, unsigned> vks = {{0x10, 'A'}, {0x1E, 'Q'}, {0x11, 'Z'}, {0x2C, 'W'}, {0x03, '2'},
+                                            {0x12, 'E'}, {0x2E, 'C'}, {0x1B, VK_OEM_6}};
+  return {[vks](unsigned escaneo) { return vks.contains(escaneo) ? vks.at(escaneo) : 0u; },
+          [](unsigned vk, unsigned, bool shift) -> std::u16string {
+            if (vk == '2' && !shift) return u"@";
+            if (vk == 'E' && !shift) return u"€";
+            if (vk == 'A' && shift) return u"Æ";  // on the key marked Q
+            if (vk == 'C') return u"\x03";  // a control code is no character
+            if (vk == VK_OEM_6) return u"^";  // a dead key answers its spacing form
+            return u"";
+          }};
+}
+
+TEST(AtajosWindowsTeclas, UnaDistribucionSeJuzgaPorSusRespuestas) {
+  const auto d = azerty();
+  const UINT ctrl = MOD_CONTROL | MOD_NOREPEAT;
+  const std::pair<Combinacion, TeclaNativa> teclas[] = {
+      {{Modificador::control, "KeyA"}, {'Q', ctrl}}, {{Modificador::control, "KeyQ"}, {'A', ctrl}},
+      {{Modificador::control, "KeyZ"}, {'W', ctrl}}, {{Modificador::control, "KeyW"}, {'Z', ctrl}},
+      {{Modificador::control | Modificador::shift, "F5"}, {VK_F5, ctrl | MOD_SHIFT}},
+  };
+  for (const auto& [c, tecla] : teclas) EXPECT_EQ(tecla_nativa_en(c, d), tecla) << texto_de_combinacion(c);
+  EXPECT_FALSE(tecla_nativa_en({Modificador::control, "KeyK"}, d)) << "no key there";
+
+  const std::uint8_t altgr = Modificador::control | Modificador::alt;
+  const std::pair<Combinacion, bool> escriben[] = {
+      {{altgr, "Digit2"}, true},
+      {{altgr, "KeyE"}, true},
+      {{altgr, "BracketRight"}, true},
+      {{static_cast<std::uint8_t>(altgr | Modificador::shift), "KeyQ"}, true},
+      {{altgr, "KeyQ"}, false},
+      {{static_cast<std::uint8_t>(altgr | Modificador::shift), "Digit2"}, false},
+      {{altgr, "KeyC"}, false},
+      {{altgr, "F5"}, false},
+      {{static_cast<std::uint8_t>(altgr | Modificador::super), "Digit2"}, false},
+      {{Modificador::control, "Digit2"}, false},
+      {{Modificador::alt, "Digit2"}, false},
+      {{Modificador::alt | Modificador::shift, "KeyE"}, false},
+  };
+  for (const auto& [c, escribe] : escriben) EXPECT_EQ(escribe_con_altgr(c, d), escribe) << texto_de_combinacion(c);
+
+  // The system's US layout has no AltGr level.
+  const auto us = respuestas_de(LoadKeyboardLayoutW(L"00000409", 0));
+  EXPECT_EQ(us.vk(0x10), static_cast<unsigned>('Q'));
+  EXPECT_FALSE(escribe_con_altgr({altgr, "Digit2"}, us));
+  EXPECT_FALSE(escribe_con_altgr({altgr, "KeyE"}, us));
 }
 
 class AtajosWindowsTest : public ::testing::Test {
@@ -154,8 +180,8 @@ TEST_F(AtajosWindowsTest, LaPulsacionLlegaAlHiloDeUi) {
   EXPECT_EQ(pulsadas, (std::vector<Combinacion>{c, despues}));
 }
 
-// A list re-applied releases only the shortcuts it dropped: the others stay registered, and the ids of
-// released ones are given again, so lists that come and go never run out of them.
+// A list re-applied releases only the shortcuts it dropped: the others stay registered, and ids go round
+// their range, so lists that come and go never run out of them.
 TEST_F(AtajosWindowsTest, QuitarUnaDejaLasDemasYSusIdsVuelvenAServir) {
   const Combinacion quitada{Modificador::control | Modificador::shift, "KeyU"};
   const Combinacion queda{Modificador::control | Modificador::shift, "KeyI"};
@@ -182,6 +208,35 @@ TEST_F(AtajosWindowsTest, QuitarUnaDejaLasDemasYSusIdsVuelvenAServir) {
   pulsar({VK_CONTROL, VK_SHIFT, 'I'});
   ASSERT_TRUE(ui.atender(3s));
   EXPECT_EQ(pulsadas, std::vector<Combinacion>{queda});
+}
+
+TEST_F(AtajosWindowsTest, F12EsDelDepurador) {
+  for (const std::uint8_t m : {std::uint8_t{0}, std::uint8_t{Modificador::control | Modificador::shift}}) {
+    EXPECT_EQ(atajos.registrar({m, "F12"}), fallo("Unable to register hotkey: F12 is reserved for the debugger"));
+  }
+  EXPECT_TRUE(atajos.registrar({Modificador::control | Modificador::shift, "F11"}));
+}
+
+// Ids only grow: a WM_HOTKEY still queued for a released shortcut's id finds no shortcut, even after
+// everything was released and a new list registered.
+TEST_F(AtajosWindowsTest, UnIdViejoEnLaColaNoDisparaOtraCombinacion) {
+  const Combinacion vieja{Modificador::control | Modificador::shift, "KeyO"};
+  const Combinacion nueva{Modificador::control | Modificador::shift, "KeyP"};
+  const Combinacion barrera{Modificador::control | Modificador::shift, "KeyY"};
+  ASSERT_TRUE(atajos.registrar(vieja));  // the first id of a new service
+  ASSERT_TRUE(atajos.quitar_todos());
+  ASSERT_TRUE(atajos.registrar(nueva));
+  ASSERT_TRUE(atajos.registrar(barrera));
+  const HWND ventana = FindWindowExW(HWND_MESSAGE, nullptr, L"BrevantixAtajos", nullptr);
+  ASSERT_NE(ventana, nullptr);
+  ASSERT_TRUE(PostMessageW(ventana, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'O')));
+  // The barrier's press comes after the posted one.
+  pulsar({VK_CONTROL, VK_SHIFT, 'Y'});
+  for (const auto hasta = std::chrono::steady_clock::now() + 30s;
+       std::ranges::find(pulsadas, barrera) == pulsadas.end() && std::chrono::steady_clock::now() < hasta;) {
+    ui.atender(1s);
+  }
+  EXPECT_EQ(pulsadas, std::vector<Combinacion>{barrera});
 }
 
 }  // namespace

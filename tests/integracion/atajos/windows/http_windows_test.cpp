@@ -1,11 +1,14 @@
 // The WinHTTP client against a loopback HTTPS server (con_servidor_https starts it beside this program).
 #include "plataforma/windows/http_windows.hpp"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -242,6 +245,88 @@ TEST_F(HttpWindowsTest, UnaRespuestaQueLanzaQuedaAnotadaYElClienteSigue) {
   const auto r = enviar_y_esperar(http, post(Servidor::en("/eco")));
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->estado, 200);
+}
+
+}  // namespace
+}  // namespace brevantix::windows
+
+namespace brevantix::windows {
+namespace {
+
+// What the server says at `ruta`, asked on a connection of its own (localhost is another origin).
+std::string preguntar(std::string_view ruta) {
+  auto http = cliente_de_prueba();
+  return cuerpo_de(enviar_y_esperar(http, {"GET", Servidor::en("localhost", ruta), {}, {}}));
+}
+
+// Until the server has seen `cuantas` OPTIONS requests; their "target@port", or what it had after 20 s.
+std::vector<std::string> esperar_opciones(std::size_t cuantas) {
+  std::vector<std::string> vistas;
+  for (const auto limite = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < limite;) {
+    std::istringstream texto(preguntar("/opciones"));
+    vistas.assign(std::istream_iterator<std::string>(texto), {});
+    if (vistas.size() >= cuantas) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  return vistas;
+}
+
+std::string puerto_de(const std::string& opcion) { return opcion.substr(opcion.find('@') + 1); }
+
+// Until `http` has finished `cuantos` warm-ups; false after 20 s.
+bool calentadas(const HttpWindows& http, std::size_t cuantos) {
+  for (const auto limite = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < limite;) {
+    if (http.conexiones_calentadas() >= cuantos) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+// The session keeps the connection the warm-up opened, and requests to that origin take it; a new origin
+// closes it. Once the server cuts it, the next request still arrives, and the warm-up opens another.
+// One test: the server's record of OPTIONS requests is shared by the whole run.
+TEST_F(HttpWindowsTest, LaSesionMantieneLaConexionDelOrigenCaliente) {
+  auto http = cliente_de_prueba();
+  const std::size_t antes = esperar_opciones(0).size();
+  http.mantener_conexion(Servidor::en("/api/efectos/disparar"));
+  ASSERT_TRUE(calentadas(http, 1));
+  auto vistas = esperar_opciones(antes + 1);
+  ASSERT_EQ(vistas.size(), antes + 1);
+  // Wine's WinHTTP writes the target as "/*".
+  EXPECT_TRUE(vistas.back().starts_with("*@") || vistas.back().starts_with("/*@")) << vistas.back();
+  const std::string caliente = puerto_de(vistas.back());
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(cuerpo_de(enviar_y_esperar(http, post(Servidor::en("/conexion")))), caliente) << vez;
+  }
+
+  // Cut under the client: the request finds the connection dead and still arrives.
+  EXPECT_EQ(preguntar("/corta-las-demas"), "");
+  const auto tras_corte = enviar_y_esperar(http, post(Servidor::en("/conexion")));
+  ASSERT_TRUE(tras_corte) << tras_corte.error();
+  EXPECT_NE(cuerpo_de(tras_corte), caliente);
+
+  // Configured again (as after a restart of the server), a new connection is warmed.
+  EXPECT_EQ(preguntar("/corta-las-demas"), "");
+  http.mantener_conexion(Servidor::en("/api/efectos/disparar"));
+  ASSERT_TRUE(calentadas(http, 2));
+  vistas = esperar_opciones(antes + 2);
+  ASSERT_EQ(vistas.size(), antes + 2);
+  const std::string otra = puerto_de(vistas.back());
+  EXPECT_EQ(cuerpo_de(enviar_y_esperar(http, post(Servidor::en("/conexion")))), otra);
+
+  // A new origin: a new session, and the old one closes with its connections once its exchanges end.
+  // Wine keeps idle connections in one pool for the whole process until its own idle limit, whatever
+  // session they came from, so there the connection outlives its session: checked on Windows only.
+  http.mantener_conexion(Servidor::en("localhost", "/api/efectos/disparar"));
+  ASSERT_TRUE(calentadas(http, 3));
+  EXPECT_EQ(puerto_de(esperar_opciones(antes + 3).back()), cuerpo_de(enviar_y_esperar(http, post(Servidor::en("localhost", "/conexion")))));
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return;
+  std::string abierta = "1";
+  for (const auto limite = std::chrono::steady_clock::now() + 20s; abierta == "1" && std::chrono::steady_clock::now() < limite;) {
+    abierta = preguntar("/abierta/" + otra);
+    if (abierta == "1") std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(abierta, "0") << "the old origin's connection stays open";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "apoyo/hilos_de_ui.hpp"
 #include "plataforma/windows/anuncio_de_tubo_windows.hpp"
 #include "plataforma/windows/texto_windows.hpp"
 
@@ -28,46 +29,7 @@ constexpr int salida_entregada = 10;
 constexpr int salida_primera = 11;
 constexpr int salida_fallo = 12;
 
-// A UI thread with its own loop, as the program's.
-class UiConBucle : public HiloUi {
- public:
-  UiConBucle() : hilo_([this] { bucle(); }) {}
-  ~UiConBucle() override {
-    {
-      std::lock_guard l(cerrojo_);
-      fin_ = true;
-    }
-    cv_.notify_all();
-    hilo_.join();
-  }
-  bool en_hilo_ui() const override { return std::this_thread::get_id() == hilo_.get_id(); }
-  void publicar(std::function<void()> trabajo) override {
-    {
-      std::lock_guard l(cerrojo_);
-      cola_.push_back(std::move(trabajo));
-    }
-    cv_.notify_all();
-  }
-
- private:
-  void bucle() {
-    std::unique_lock l(cerrojo_);
-    for (;;) {
-      cv_.wait(l, [&] { return fin_ || !cola_.empty(); });
-      if (fin_) return;
-      auto t = std::move(cola_.front());
-      cola_.pop_front();
-      l.unlock();
-      t();
-      l.lock();
-    }
-  }
-  std::mutex cerrojo_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> cola_;
-  bool fin_ = false;
-  std::thread hilo_;
-};
+using apoyo::UiConBucle;
 
 // Starts this program as a later copy for `id` and gives its exit status.
 int segunda_copia(const std::string& id) {

@@ -3,6 +3,7 @@
 // the program's own pages, the run loop ending with the last window or `salir`, and a missing runtime.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 #include <thread>
 
@@ -142,8 +143,10 @@ TEST(shell_webview, ElEntornoSeCreaUnaVezConSuCarpetaYSusOpciones) {
   ASSERT_TRUE(shell.iniciar());
   EXPECT_EQ(f.llamadas, 1);
   EXPECT_EQ(f.carpeta, "C:\\datos\\com.quorvant.brevantix\\webview");
+  // Covered windows keep painting: the output window is captured while others cover it.
   EXPECT_EQ(f.argumentos,
-            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
+            "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,CalculateNativeWinOcclusion"
+            " --disable-backgrounding-occluded-windows --autoplay-policy=no-user-gesture-required");
   ASSERT_EQ(f.esquemas.size(), 1u);
   EXPECT_EQ(f.esquemas[0].nombre, "brevantix");
   EXPECT_TRUE(f.esquemas[0].seguro);
@@ -284,6 +287,130 @@ TEST(shell_webview, CadaVentanaTieneSuControladorQueLaLlenaYSuVistaPreparada) {
   ASSERT_TRUE((*out)->navegar(std::string(config::origen_propio) + "/"));
   atender_mensajes();
   EXPECT_EQ((*out)->direccion_actual().value_or(""), std::string(config::origen_propio) + "/");
+}
+
+TEST(shell_webview, LoQueSeVeriaEnElDirectoQuedaApagado) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  AjustesDeVentana capturada = salida();
+  capturada.capturada = true;
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(capturada));
+  ASSERT_EQ(f.entorno.controladores.size(), 2u);
+  // Set to false, not left at the runtime's default.
+  const auto apagado = [](const ControladorFalso& c, const std::string& ajuste) {
+    const auto& puestos = c.vista.ajustes.puestos;
+    return puestos.contains(ajuste) && !puestos.at(ajuste);
+  };
+  for (auto& c : f.entorno.controladores) {
+    EXPECT_TRUE(apagado(*c, "IsStatusBarEnabled")) << "no address bubble on hover";
+    EXPECT_TRUE(apagado(*c, "IsPinchZoomEnabled"));
+  }
+  // The panel keeps the browser keys (reload) and the runtime's background; the captured window has neither.
+  const ControladorFalso& panel = *f.entorno.controladores[0];
+  const ControladorFalso& salida_capturada = *f.entorno.controladores[1];
+  EXPECT_EQ(panel.vista.ajustes.puestos.count("AreBrowserAcceleratorKeysEnabled"), 0u);
+  EXPECT_FALSE(panel.fondo);
+  EXPECT_TRUE(apagado(salida_capturada, "AreBrowserAcceleratorKeysEnabled"));
+  ASSERT_TRUE(salida_capturada.fondo);
+  const COREWEBVIEW2_COLOR fondo = *salida_capturada.fondo;
+  EXPECT_EQ((std::array<int, 4>{fondo.A, fondo.R, fondo.G, fondo.B}), (std::array<int, 4>{255, 0x08, 0x08, 0x0c}));
+}
+
+TEST(shell_webview, UnaPaginaCuyoProcesoCaeOSeCuelgaSeRecarga) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  ASSERT_TRUE(shell.crear_ventana(principal()));
+  ASSERT_TRUE(shell.crear_ventana(salida()));
+  struct Caso {
+    COREWEBVIEW2_PROCESS_FAILED_KIND clase;
+    int recargas;
+  };
+  // Only the page's own renderer needs a reload; the runtime replaces the others by itself.
+  for (const Caso& c : {Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, 1},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, 0},
+                        Caso{COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.clase));
+    for (auto& controlador : f.entorno.controladores) {
+      const int antes = controlador->vista.recargas;
+      controlador->vista.fallar_proceso(c.clase);
+      EXPECT_EQ(controlador->vista.recargas - antes, c.recargas);
+    }
+  }
+}
+
+// The browser process ends and takes every web view with it; the windows stay with their labels, and each
+// gets a new web view from a new environment, wired as the first was and shown the address it showed.
+TEST(shell_webview, SiCaeElNavegadorCadaVentanaTieneOtraVistaComoLaPrimera) {
+  Fabrica f;
+  ShellWin32 shell(ajustes_de_prueba(), f.funcion());
+  ASSERT_TRUE(shell.iniciar());
+  std::vector<Solicitud> recibidas;
+  shell.atender([&](Solicitud s, Responder r) {
+    recibidas.push_back(s);
+    r(JsonOrdenado(s.comando));
+  });
+  AjustesDeVentana capturada = salida();
+  capturada.capturada = true;
+  auto main = shell.crear_ventana(principal());
+  auto out = shell.crear_ventana(capturada);
+  ASSERT_TRUE(main && out);
+  // The output window went on to the program's own page.
+  const std::string propia = std::string(config::origen_propio) + "/";
+  ASSERT_TRUE((*out)->navegar(propia));
+  atender_mensajes();
+  ASSERT_EQ(f.entorno.controladores.size(), 2u);
+  const std::string argumentos = f.argumentos;
+  std::vector<std::size_t> guardas;
+  for (auto& c : f.entorno.controladores) guardas.push_back(c->vista.manejadores());
+
+  for (int caida = 1; caida <= 2; ++caida) {
+    SCOPED_TRACE(caida);
+    f.entorno.fallar_navegador();
+    atender_mensajes();
+    ASSERT_EQ(f.entorno.controladores.size(), 2u * (caida + 1)) << "one new web view per window, made once";
+    EXPECT_EQ(f.llamadas, caida + 1) << "a new environment";
+    EXPECT_EQ(f.argumentos, argumentos) << "with the same options";
+    EXPECT_EQ(f.esquemas.size(), static_cast<std::size_t>(caida + 1));
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const ControladorFalso& viejo = *f.entorno.controladores[2 * (caida - 1) + i];
+      const ControladorFalso& nuevo = *f.entorno.controladores[2 * caida + i];
+      EXPECT_EQ(nuevo.padre, viejo.padre) << "the same window";
+      EXPECT_TRUE(IsWindowVisible(nuevo.padre));
+      EXPECT_EQ(viejo.vista.manejadores(), 0u) << "the dead view is released";
+      EXPECT_EQ(viejo.referencias, 1u);
+      EXPECT_EQ(viejo.vista.referencias, 1u);
+      EXPECT_EQ(nuevo.vista.manejadores(), guardas[i]) << "every guard wired again";
+      EXPECT_EQ(nuevo.vista.guiones_al_crear_documento, viejo.vista.guiones_al_crear_documento);
+      EXPECT_EQ(nuevo.vista.ajustes.puestos, viejo.vista.ajustes.puestos);
+      EXPECT_EQ(nuevo.vista.ajustes.agente_de_usuario, viejo.vista.ajustes.agente_de_usuario);
+      EXPECT_EQ(nuevo.vista.filtros_de_recursos, std::vector<std::string>{std::string(config::origen_propio) + "/*"});
+      EXPECT_EQ(nuevo.fondo.has_value(), viejo.fondo.has_value());
+      EXPECT_TRUE(nuevo.visible);
+      ASSERT_TRUE(nuevo.limites);
+      EXPECT_TRUE(igual(*nuevo.limites, interior(nuevo.padre)));
+    }
+    ControladorFalso& c_main = *f.entorno.controladores[2 * caida];
+    ControladorFalso& c_salida = *f.entorno.controladores[2 * caida + 1];
+    EXPECT_EQ(c_main.vista.navegaciones, std::vector<std::string>{principal().direccion});
+    EXPECT_EQ(c_salida.vista.navegaciones, std::vector<std::string>{propia});
+    // The labels and the windows the program holds are the same, and work on the new views.
+    ASSERT_TRUE(shell.ventana("main") && shell.ventana("salida"));
+    EXPECT_EQ((*out)->direccion_actual().value_or(""), propia);
+    ASSERT_TRUE((*out)->fijar_tamano_fisico({200, 300}));
+    EXPECT_TRUE(igual(*c_salida.limites, RECT{0, 0, 200, 300}));
+    EXPECT_TRUE(c_salida.vista.pedir_recurso(propia)) << "the program's own pages are served again";
+    // Requests are answered again, on the new view.
+    const std::size_t antes = recibidas.size();
+    c_main.vista.recibir_texto(config::origen_panel().texto() + "/", "7\n\"otra\"{}");
+    ASSERT_EQ(recibidas.size(), antes + 1);
+    EXPECT_EQ(recibidas.back().remitente.ventana, "main");
+    EXPECT_EQ(c_main.vista.mensajes, std::vector<std::string>{"7:v\"otra\""});
+  }
 }
 
 TEST(shell_webview, LasPeticionesDeLasPaginasLleganAlManejadorYLaRespuestaASuVista) {

@@ -98,5 +98,55 @@ TEST(ventana_win32, VentanasRealesConSusEstilosTamanoMinimoYFoco) {
   DestroyWindow(p);
 }
 
+// Dispatches what is already queued, as the loop would before anything else happens.
+void atender_lo_pendiente() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+std::wstring clase_de(HWND hwnd) {
+  wchar_t nombre[256] = {};
+  GetClassNameW(hwnd, nombre, 256);
+  return nombre;
+}
+
+TEST(ventana_win32, LaVentanaCapturadaLlevaClaseDeNavegadorYNoSeQuedaMinimizada) {
+  AjustesDeVentana con_marco = principal();
+  con_marco.capturada = true;
+  EXPECT_FALSE(estilos_de(con_marco).estilo & WS_MINIMIZEBOX);
+  EXPECT_TRUE(estilos_de(principal()).estilo & WS_MINIMIZEBOX);
+
+  const auto m = monitor_principal();
+  ASSERT_TRUE(m);
+  AjustesDeVentana a = salida();
+  a.capturada = true;
+  auto hs = crear_ventana_win32(a, *m);
+  ASSERT_TRUE(hs) << hs.error();
+  HWND s = *hs;
+  auto hp = crear_ventana_win32(principal(), *m);
+  ASSERT_TRUE(hp) << hp.error();
+  // Streaming software picks its browser-safe capture by this part of the name.
+  EXPECT_NE(clase_de(s).find(L"Chrome"), std::wstring::npos);
+  EXPECT_EQ(clase_de(*hp).find(L"Chrome"), std::wstring::npos);
+
+  // The taskbar's and the system menu's request is refused.
+  SendMessageW(s, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsIconic(s));
+  // A minimise that does not ask is undone by the next turn of the loop, without taking focus.
+  SetForegroundWindow(*hp);
+  ShowWindow(s, SW_MINIMIZE);
+  atender_lo_pendiente();
+  EXPECT_FALSE(IsIconic(s));
+  EXPECT_TRUE(IsWindowVisible(s));
+  EXPECT_NE(GetForegroundWindow(), s);
+  // Other windows minimise as usual.
+  ShowWindow(*hp, SW_MINIMIZE);
+  atender_lo_pendiente();
+  EXPECT_TRUE(IsIconic(*hp));
+
+  DestroyWindow(*hp);
+  DestroyWindow(s);
+}
+
 }  // namespace
 }  // namespace brevantix::windows

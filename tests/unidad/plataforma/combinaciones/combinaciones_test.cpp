@@ -3,6 +3,8 @@
 
 #include "config/origenes.hpp"
 #include "plataforma/combinaciones/combinaciones.hpp"
+#include "plataforma/combinaciones/disparador_xdg.hpp"
+#include "plataforma/combinaciones/teclas.hpp"
 
 namespace brevantix {
 namespace {
@@ -105,6 +107,33 @@ TEST(Combinaciones, DosTextosDeLasMismasTeclasSonElMismoAtajo) {
   EXPECT_EQ(interpretar_combinacion("Shift+Ctrl+KeyA"), interpretar_combinacion(" control + SHIFT + a "));
   EXPECT_NE(interpretar_combinacion("Ctrl+A"), interpretar_combinacion("Ctrl+Shift+A"));
   EXPECT_NE(interpretar_combinacion("Ctrl+A"), interpretar_combinacion("Ctrl+B"));
+}
+
+}  // namespace
+}  // namespace brevantix
+
+namespace brevantix {
+namespace {
+
+TEST(DisparadorXdg, ModificadoresYNombreXkbDeLaTecla) {
+  const std::pair<std::string_view, std::string_view> casos[] = {
+      {"Ctrl+Alt+KeyK", "CTRL+ALT+k"},         {"Shift+F5", "SHIFT+F5"},
+      {"Super+Digit1", "LOGO+1"},              {"Ctrl+Shift+Alt+Super+F24", "CTRL+ALT+SHIFT+LOGO+F24"},
+      {"Ctrl+Numpad4", "CTRL+KP_4"},           {"Ctrl+NumpadAdd", "CTRL+KP_Add"},
+      {"Ctrl+Quote", "CTRL+apostrophe"},       {"Alt+ArrowUp", "ALT+Up"},
+      {"Ctrl+Enter", "CTRL+Return"},           {"Ctrl+MediaPlayPause", "CTRL+XF86AudioPlay"},
+      {"Ctrl+AudioVolumeUp", "CTRL+XF86AudioRaiseVolume"}, {"PrintScreen", "Print"},
+  };
+  for (const auto& [texto, disparador] : casos) {
+    EXPECT_EQ(disparador_xdg(*interpretar_combinacion(texto)), disparador) << texto;
+  }
+}
+
+TEST(DisparadorXdg, CadaTeclaDeLaGramaticaTieneNombre) {
+  for (const auto& t : teclas_fisicas()) {
+    EXPECT_NE(disparador_xdg({control, std::string(t.nombre)}), "") << t.nombre;
+  }
+  EXPECT_EQ(disparador_xdg({control, "NoEsTecla"}), "");
 }
 
 }  // namespace
