@@ -20,6 +20,7 @@ std::shared_ptr<VentanaDoble> ShellDoble::agregar_ventana(AjustesDeVentana ajust
   };
   std::lock_guard l(cerrojo_);
   ventanas_[v->ajustes.etiqueta] = v;
+  hubo_ventanas_ = true;
   return v;
 }
 
@@ -111,7 +112,8 @@ Resultado<int> ShellDoble::ejecutar(std::function<Hecho()> al_estar_listo) {
       hay_trabajo_.wait_for(l, std::chrono::milliseconds(20), [&] { return !cola_.empty() || fin_; });
       if (fin_ && cola_.empty()) break;
       if (cola_.empty()) {
-        if (!quedan_ventanas()) break;
+        // As the real shells: the loop ends when the last window has gone, not before one was opened.
+        if (hubo_ventanas_ && !quedan_ventanas()) break;
         continue;
       }
       trabajo = std::move(cola_.front());
@@ -197,13 +199,25 @@ std::optional<Monitor> ShellDoble::monitor_principal() {
 }
 
 void ShellDoble::emitir(std::string_view evento, const JsonOrdenado& carga) {
-  std::lock_guard l(cerrojo_);
-  emitidos.emplace_back(std::string(evento), carga);
+  std::vector<std::shared_ptr<VentanaDoble>> abiertas;
+  {
+    std::lock_guard l(cerrojo_);
+    emitidos.emplace_back(std::string(evento), carga);
+    for (auto& [etiqueta, v] : ventanas_) abiertas.push_back(v);
+  }
+  // Every open window's page that listens.
+  for (auto& v : abiertas) v->entregar(std::string(evento), carga);
 }
 
 void ShellDoble::emitir_a(const Remitente& pagina, std::string_view evento, const JsonOrdenado& carga) {
-  std::lock_guard l(cerrojo_);
-  emitidos_a.push_back({pagina, std::string(evento), carga});
+  std::shared_ptr<VentanaDoble> v;
+  {
+    std::lock_guard l(cerrojo_);
+    emitidos_a.push_back({pagina, std::string(evento), carga});
+    if (auto it = ventanas_.find(pagina.ventana); it != ventanas_.end()) v = it->second;
+  }
+  // Only while that window's page still shows the origin that sent the request.
+  if (v) v->entregar(std::string(evento), carga, pagina.origen);
 }
 
 std::vector<ShellDoble::EmitidoA> ShellDoble::emitidos_a_copia() const {
@@ -216,7 +230,23 @@ void ShellDoble::salir() {
     std::lock_guard l(cerrojo_);
     ++salidas;
   }
-  terminar(0);
+  // As the real shells: every window closes once the UI thread gets to it, then the loop ends.
+  publicar([this] {
+    std::vector<std::shared_ptr<VentanaDoble>> abiertas;
+    {
+      std::lock_guard l(cerrojo_);
+      for (auto& [etiqueta, v] : ventanas_) abiertas.push_back(v);
+    }
+    for (auto& v : abiertas) v->cerrada = true;
+    terminar(0);
+  });
+  // With no loop running there is no UI thread to get to it.
+  bool sin_bucle = false;
+  {
+    std::lock_guard l(cerrojo_);
+    sin_bucle = !en_marcha_;
+  }
+  if (sin_bucle) terminar(0);
 }
 
 }  // namespace brevantix::dobles

@@ -91,6 +91,7 @@ class ShellDoble : public Shell, public BucleDelShell {
   ManejadorDeSolicitudes manejador_;
   std::optional<std::thread::id> hilo_ui_;
   bool en_marcha_ = false;
+  bool hubo_ventanas_ = false;
   std::optional<int> fin_;
   std::vector<std::string> diario_;
   std::map<std::string, int, std::less<>> busquedas_;

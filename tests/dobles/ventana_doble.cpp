@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "plataforma/shell/politica_de_pagina.hpp"
+
 namespace brevantix::dobles {
 namespace {
 
@@ -32,8 +34,26 @@ Hecho VentanaDoble::anotar(const std::string& operacion, const std::string& argu
   if (registro) registro(ajustes.etiqueta + "." + llamada);
   std::lock_guard l(cerrojo_);
   llamadas_.push_back(llamada);
+  // As every shell's window: once gone, every call fails and touches nothing.
+  if (cerrada) return fallo(texto_ventana_cerrada);
   if (auto it = fallos_.find(operacion); it != fallos_.end()) return fallo(it->second);
   return {};
+}
+
+void VentanaDoble::escuchar(std::string evento) {
+  std::lock_guard l(cerrojo_);
+  escuchados_.insert(std::move(evento));
+}
+
+void VentanaDoble::entregar(const std::string& evento, const JsonOrdenado& carga, std::optional<std::string> origen) {
+  std::lock_guard l(cerrojo_);
+  if (origen && origen_de_direccion(direccion) != *origen) return;
+  if (!cerrada && escuchados_.contains(evento)) eventos_.emplace_back(evento, carga);
+}
+
+std::vector<std::pair<std::string, JsonOrdenado>> VentanaDoble::eventos() const {
+  std::lock_guard l(cerrojo_);
+  return eventos_;
 }
 
 std::string VentanaDoble::etiqueta() const { return ajustes.etiqueta; }

@@ -5,9 +5,12 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "plataforma/comun/json_estricto.hpp"
 #include "plataforma/servicios/ventanas.hpp"
 
 namespace brevantix::dobles {
@@ -44,6 +47,11 @@ class VentanaDoble : public Ventana {
   // Operation name ("fijar_titulo", "mostrar", ...) -> failure text.
   void hacer_fallar(const std::string& operacion, std::string texto);
   std::vector<std::string> llamadas() const;  // "operation" or "operation:argument", in order
+  // The page: the events it listens to, and those the shell delivered to it while it was open.
+  void escuchar(std::string evento);
+  // With `origen`, only while the page shows that origin.
+  void entregar(const std::string& evento, const JsonOrdenado& carga, std::optional<std::string> origen = std::nullopt);
+  std::vector<std::pair<std::string, JsonOrdenado>> eventos() const;
 
   std::string etiqueta() const override;
   Resultado<std::string> titulo() override;
@@ -75,6 +83,8 @@ class VentanaDoble : public Ventana {
   mutable std::mutex cerrojo_;
   std::map<std::string, std::string> fallos_;
   std::vector<std::string> llamadas_;
+  std::set<std::string> escuchados_;
+  std::vector<std::pair<std::string, JsonOrdenado>> eventos_;
 };
 
 }  // namespace brevantix::dobles

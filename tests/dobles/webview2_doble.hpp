@@ -135,9 +135,11 @@ class MensajeFalso final : public Com<BaseWebMessageReceivedEventArgs> {
   std::string json_;
 };
 
-class DescargaFalsa final : public Com<BaseDownloadStartingEventArgs> {
+// A start the handler may cancel, and mark handled so that the runtime shows no UI of its own.
+template <class Base, const IID& iid>
+class CancelableFalsa final : public Com<Base> {
  public:
-  DescargaFalsa() : Com({IID_ICoreWebView2DownloadStartingEventArgs}) {}
+  CancelableFalsa() : Com<Base>({iid}) {}
   bool cancelada = false;
   bool manejada = false;
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL v) override {
@@ -149,6 +151,10 @@ class DescargaFalsa final : public Com<BaseDownloadStartingEventArgs> {
     return S_OK;
   }
 };
+using DescargaFalsa = CancelableFalsa<BaseDownloadStartingEventArgs, IID_ICoreWebView2DownloadStartingEventArgs>;
+// getDisplayMedia's own request: "ScreenCaptureStarting ... Cancel: if set to TRUE, the screen capture is
+// blocked"; Handled: "the default UI of the WebView2 ... will not be shown".
+using CapturaFalsa = CancelableFalsa<BaseScreenCaptureStartingEventArgs, IID_ICoreWebView2ScreenCaptureStartingEventArgs>;
 
 class VentanaNuevaFalsa final : public Com<BaseNewWindowRequestedEventArgs> {
  public:
@@ -189,6 +195,7 @@ class PermisoFalso final : public Com<BasePermissionRequestedEventArgs> {
  private:
   COREWEBVIEW2_PERMISSION_KIND clase_;
 };
+
 
 // A request's headers; names compared without case, as HTTP does.
 class FalloDeProcesoFalso final : public Com<BaseProcessFailedEventArgs> {
@@ -308,7 +315,9 @@ class RecursoPedidoFalso final : public Com<BaseWebResourceRequestedEventArgs> {
 class WebViewFalsa final : public Com<BaseWebView> {
  public:
   explicit WebViewFalsa(std::string fuente = "about:blank", bool con_interfaz_4 = true)
-      : Com(con_interfaz_4 ? std::vector<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}
+      // A current runtime: up to ICoreWebView2_27, of which the shell uses only screen capture's event.
+      : Com(con_interfaz_4 ? std::vector<IID>{IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4,
+                                              IID_ICoreWebView2_27}
                            : std::vector<IID>{IID_ICoreWebView2}),
         fuente(std::move(fuente)) {}
 
@@ -373,6 +382,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     for (auto& [_, h] : permisos_) h->Invoke(this, &p);
     return p.estado;
   }
+  CapturaFalsa empezar_captura() {
+    CapturaFalsa c;
+    for (auto& [_, h] : capturas_) h->Invoke(this, &c);
+    return c;
+  }
   // One of the view's processes fails. With the browser process, "the WebView automatically moves to the
   // Closed state": from then on its calls fail as a closed view's do.
   bool cerrada = false;
@@ -392,7 +406,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
     return v;
   }
   std::size_t manejadores() const {
-    return fuentes_.size() + mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + contenidos_.size() + descargas_.size() +
+    return fuentes_.size() + mensajes_recibidos_.size() + navegaciones_empezadas_.size() + marcos_.size() + recursos_.size() + permisos_.size() + capturas_.size() + contenidos_.size() + descargas_.size() +
            ventanas_nuevas_.size() + procesos_fallidos_.size();
   }
 
@@ -488,6 +502,11 @@ class WebViewFalsa final : public Com<BaseWebView> {
     std::erase(filtros_de_recursos, windows::a_utf8(uri));
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_ScreenCaptureStarting(ICoreWebView2ScreenCaptureStartingEventHandler* h,
+                                                      EventRegistrationToken* t) override {
+    return agregar(capturas_, h, t);
+  }
+  HRESULT STDMETHODCALLTYPE remove_ScreenCaptureStarting(EventRegistrationToken t) override { return quitar(capturas_, t); }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* h,
                                                     EventRegistrationToken* t) override {
     return agregar(permisos_, h, t);
@@ -544,6 +563,7 @@ class WebViewFalsa final : public Com<BaseWebView> {
   std::map<INT64, ICoreWebView2NavigationStartingEventHandler*> marcos_;
   std::map<INT64, ICoreWebView2WebResourceRequestedEventHandler*> recursos_;
   std::map<INT64, ICoreWebView2PermissionRequestedEventHandler*> permisos_;
+  std::map<INT64, ICoreWebView2ScreenCaptureStartingEventHandler*> capturas_;
   std::map<INT64, ICoreWebView2ContentLoadingEventHandler*> contenidos_;
   std::map<INT64, ICoreWebView2NewWindowRequestedEventHandler*> ventanas_nuevas_;
   std::map<INT64, ICoreWebView2DownloadStartingEventHandler*> descargas_;

@@ -19,16 +19,7 @@ class MotorGtk final : public Motor {
   MotorGtk(const MotorGtk&) = delete;
   MotorGtk& operator=(const MotorGtk&) = delete;
 
-  bool en_hilo_ui() const override;
-  void publicar(std::function<void()> trabajo) override;
-  Hecho iniciar() override;
-  Resultado<std::unique_ptr<VistaNativa>> crear_vista(const AjustesDeVentana& ajustes, const PoliticaDePagina& politica,
-                                                      AvisosDeVista avisos) override;
-  Resultado<std::vector<Monitor>> monitores() override;
-  std::optional<Monitor> monitor_principal() override;
-  void correr() override;
-  void terminar() override;
-  void cerrar_cola() override;
+  BREVANTIX_OPERACIONES_DEL_MOTOR
 
  private:
   AjustesDelShell ajustes_;

@@ -284,11 +284,19 @@ Hecho VentanaGtk::enfocar() {
 }
 
 Hecho VentanaGtk::cerrar() {
-  // GTK ignores a close request for a window that was never realized (created hidden): destroy it.
+  // GTK ignores a close request for a window that was never realized (created hidden): it is destroyed
+  // instead, from the loop as a close request would be, never inside the call that asked. A window destroyed
+  // meanwhile has lost its handlers; destroying it again does nothing more.
   if (gtk_widget_get_realized(GTK_WIDGET(e_.ventana))) {
     gtk_window_close(e_.ventana);
   } else {
-    gtk_widget_destroy(GTK_WIDGET(e_.ventana));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer ventana) -> gboolean {
+          gtk_widget_destroy(GTK_WIDGET(ventana));
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(e_.ventana), g_object_unref);
   }
   return {};
 }

@@ -31,16 +31,7 @@ class MotorWebView2 final : public Motor {
   MotorWebView2(const MotorWebView2&) = delete;
   MotorWebView2& operator=(const MotorWebView2&) = delete;
 
-  bool en_hilo_ui() const override;
-  void publicar(std::function<void()> trabajo) override;
-  Hecho iniciar() override;
-  Resultado<std::unique_ptr<VistaNativa>> crear_vista(const AjustesDeVentana& ajustes, const PoliticaDePagina& politica,
-                                                      AvisosDeVista avisos) override;
-  Resultado<std::vector<Monitor>> monitores() override;
-  std::optional<Monitor> monitor_principal() override;
-  void correr() override;
-  void terminar() override;
-  void cerrar_cola() override;
+  BREVANTIX_OPERACIONES_DEL_MOTOR
 
  private:
   Hecho crear_el_entorno();

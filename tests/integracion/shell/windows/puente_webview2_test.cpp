@@ -246,11 +246,16 @@ TEST(puente_webview2, NiDescargasNiVentanasNiPermisosQueLaPaginaPidaPorSiMisma) 
   const auto ventana = vista.pedir_ventana("https://example.com/");
   EXPECT_TRUE(ventana.manejada);
   EXPECT_EQ(ventana.nueva, nullptr);
-  for (auto clase : {COREWEBVIEW2_PERMISSION_KIND_MICROPHONE, COREWEBVIEW2_PERMISSION_KIND_CAMERA,
-                     COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS, COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ,
-                     COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION}) {
-    EXPECT_EQ(vista.pedir_permiso(clase), COREWEBVIEW2_PERMISSION_STATE_DENY) << clase;
+  // Every kind the runtime names, the unknown kind (what a request of a kind it names none for, pointer lock's
+  // if it asks, arrives as) and one a later runtime may add.
+  for (int clase = COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION; clase <= COREWEBVIEW2_PERMISSION_KIND_PERSISTENT_STORAGE + 1;
+       ++clase) {
+    EXPECT_EQ(vista.pedir_permiso(static_cast<COREWEBVIEW2_PERMISSION_KIND>(clase)), COREWEBVIEW2_PERMISSION_STATE_DENY) << clase;
   }
+  // Screen capture asks through its own event.
+  const auto captura = vista.empezar_captura();
+  EXPECT_TRUE(captura.cancelada);
+  EXPECT_TRUE(captura.manejada);
 
   // Closing the window gives every handler and reference back.
   EXPECT_GT(vista.manejadores(), 0u);

@@ -52,7 +52,11 @@ TEST(HiloUi, UnComandoDeFondoQueUsaLaConchaNoSeBloqueaYUnoInmediatoNoSeEsperaASi
 
 TEST(HiloUi, ElTrabajoQueQuedaAlTerminarElBucleFallaEnVezDeColgarse) {
   ShellDoble shell;
-  ASSERT_EQ(shell.ejecutar([] { return Hecho{}; }), 0);  // no windows: ends at once
+  ASSERT_EQ(shell.ejecutar([&] {
+    shell.salir();
+    return Hecho{};
+  }),
+            0);
   Tareas tareas{1, 1};
   auto r = tareas.bloqueante([&] { return en_ui(shell, []() -> Resultado<int> { return 1; }); }).get();
   EXPECT_FALSE(r.has_value());
