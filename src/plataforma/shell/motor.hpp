@@ -97,40 +97,42 @@ class Motor : public HiloUi {
 }  // namespace brevantix
 
 // What an engine's native view and engine declare: each interface's operations are listed once, here.
-#define BREVANTIX_OPERACIONES_DE_VISTA_NATIVA \
-  Resultado<std::string> titulo() override;                                      \
-  Hecho fijar_titulo(std::string_view titulo) override;                          \
-  Resultado<TamanoFisico> tamano_interior() override;                            \
-  Resultado<PosicionFisica> posicion_exterior() override;                        \
-  Resultado<double> escala() override;                                           \
-  Resultado<std::optional<Monitor>> monitor_actual() override;                   \
-  Resultado<bool> visible() override;                                            \
-  Resultado<bool> maximizada() override;                                         \
-  Hecho fijar_tamano_logico(TamanoLogico tamano) override;                       \
-  Hecho fijar_tamano_fisico(TamanoFisico tamano) override;                       \
-  Hecho fijar_posicion(PosicionFisica posicion) override;                        \
-  Hecho fijar_redimensionable(bool si) override;                                 \
-  Hecho fijar_siempre_encima(bool si) override;                                  \
-  Hecho fijar_al_fondo(bool si) override;                                        \
-  Hecho mostrar() override;                                                      \
-  Hecho desminimizar() override;                                                 \
-  Hecho enfocar() override;                                                      \
-  Hecho alternar_maximizado() override;                                          \
-  Hecho iniciar_arrastre() override;                                             \
-  Hecho cerrar() override;                                                       \
-  void destruir() override;                                                      \
-  Hecho navegar(std::string_view direccion) override;                            \
-  Resultado<std::string> direccion_actual() override;                            \
-  std::string origen_del_documento() override;                                   \
-  void evaluar(const std::string& guion, std::function<void()> hecho) override; 
+#define BREVANTIX_OPERACIONES_DE_VISTA_NATIVA                                   \
+  Resultado<std::string> titulo() override;                                     \
+  Hecho fijar_titulo(std::string_view titulo) override;                         \
+  Resultado<TamanoFisico> tamano_interior() override;                           \
+  Resultado<PosicionFisica> posicion_exterior() override;                       \
+  Resultado<double> escala() override;                                          \
+  Resultado<std::optional<Monitor>> monitor_actual() override;                  \
+  Resultado<bool> visible() override;                                           \
+  Resultado<bool> maximizada() override;                                        \
+  Hecho fijar_tamano_logico(TamanoLogico tamano) override;                      \
+  Hecho fijar_tamano_fisico(TamanoFisico tamano) override;                      \
+  Hecho fijar_posicion(PosicionFisica posicion) override;                       \
+  Hecho fijar_redimensionable(bool si) override;                                \
+  Hecho fijar_siempre_encima(bool si) override;                                 \
+  Hecho fijar_al_fondo(bool si) override;                                       \
+  Hecho mostrar() override;                                                     \
+  Hecho desminimizar() override;                                                \
+  Hecho enfocar() override;                                                     \
+  Hecho alternar_maximizado() override;                                         \
+  Hecho iniciar_arrastre() override;                                            \
+  Hecho cerrar() override;                                                      \
+  void destruir() override;                                                     \
+  Hecho navegar(std::string_view direccion) override;                           \
+  Resultado<std::string> direccion_actual() override;                           \
+  std::string origen_del_documento() override;                                  \
+  void evaluar(const std::string& guion, std::function<void()> hecho) override;
 
-#define BREVANTIX_OPERACIONES_DEL_MOTOR \
-  bool en_hilo_ui() const override;                                                                                                                       \
-  void publicar(std::function<void()> trabajo) override;                                                                                                  \
-  Hecho iniciar() override;                                                                                                                               \
-  Resultado<std::unique_ptr<VistaNativa>> crear_vista(const AjustesDeVentana& ajustes, const PoliticaDePagina& politica, AvisosDeVista avisos) override;  \
-  Resultado<std::vector<Monitor>> monitores() override;                                                                                                   \
-  std::optional<Monitor> monitor_principal() override;                                                                                                    \
-  void correr() override;                                                                                                                                 \
-  void terminar() override;                                                                                                                               \
-  void cerrar_cola() override;                                                                                                                           
+#define BREVANTIX_OPERACIONES_DEL_MOTOR                                                 \
+  bool en_hilo_ui() const override;                                                     \
+  void publicar(std::function<void()> trabajo) override;                                \
+  Hecho iniciar() override;                                                             \
+  Resultado<std::unique_ptr<VistaNativa>> crear_vista(const AjustesDeVentana& ajustes,  \
+                                                      const PoliticaDePagina& politica, \
+                                                      AvisosDeVista avisos) override;   \
+  Resultado<std::vector<Monitor>> monitores() override;                                 \
+  std::optional<Monitor> monitor_principal() override;                                  \
+  void correr() override;                                                               \
+  void terminar() override;                                                             \
+  void cerrar_cola() override;
