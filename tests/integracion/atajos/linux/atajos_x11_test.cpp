@@ -27,6 +27,20 @@ struct HiloDeLaPrueba : HiloUi {
   void publicar(std::function<void()> trabajo) override { trabajo(); }
 };
 
+// The shortcut state over this service, with everything else in memory: configurations applied as the
+// program applies them.
+struct ConfiguracionEnMemoria {
+  explicit ConfiguracionEnMemoria(AtajosGlobales& servicio)
+      : s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}} {}
+  Atajos estado;
+  dobles::CarpetasDoble carpetas;
+  dobles::LlaveroEnMemoria llavero;
+  dobles::HttpDoble http;
+  AlmacenDeAtajos almacen{carpetas, llavero};
+  Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
+  ServiciosDeAtajos s;
+};
+
 class AtajosX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,13 +152,8 @@ TEST_F(AtajosX11, TeclasOcupadasYTeclasSinCodigo) {
 // Keys the X server acts on itself (Ctrl+Alt+F1…F12 switch terminals in the default keymap) can be grabbed,
 // but never reach us: they are refused and never listed as set. The same key at another level is ours.
 TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
-  Atajos estado;
-  dobles::CarpetasDoble carpetas;
-  dobles::LlaveroEnMemoria llavero;
-  dobles::HttpDoble http;
-  AlmacenDeAtajos almacen{carpetas, llavero};
-  Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
+  ConfiguracionEnMemoria c{servicio};
+  ServiciosDeAtajos& s = c.s;
   auto r = configurar_atajos(s, {{"Ctrl+Alt+F8", "e", "Terminal"}, {"Control+Alt+F1", "e", "Consola"},
                                  {"Ctrl+Shift+F8", "e", "Otra"}, {"F8", "e", "Sola"}}, "", "");
   ASSERT_TRUE(r) << r.error();
@@ -164,13 +173,8 @@ TEST_F(AtajosX11, LasTeclasQueGuardaElServidorNoSePonen) {
 // On X11 AltGr is a key of its own (ISO_Level3_Shift), not Ctrl+Alt: a Ctrl+Alt combination types
 // nothing, whatever a layout puts on its key's AltGr level, so the typing rule lets it through and it fires.
 TEST_F(AtajosX11, CtrlAltNoEsAltGr) {
-  Atajos estado;
-  dobles::CarpetasDoble carpetas;
-  dobles::LlaveroEnMemoria llavero;
-  dobles::HttpDoble http;
-  AlmacenDeAtajos almacen{carpetas, llavero};
-  Bitacora bitacora{carpetas, std::chrono::system_clock::now, [](std::string_view) {}};
-  ServiciosDeAtajos s{estado, servicio, almacen, bitacora, http, [](std::string_view, const JsonOrdenado&) {}};
+  ConfiguracionEnMemoria c{servicio};
+  ServiciosDeAtajos& s = c.s;
   const std::vector<Combinacion> altgr = {combinacion("Ctrl+Alt+Digit2"), combinacion("Ctrl+Alt+Shift+KeyE")};
   EXPECT_EQ(servicio.escriben(altgr), (std::vector<bool>{false, false}));
   auto r = configurar_atajos(s, {{"Ctrl+Alt+Digit2", "e", "Arroba"}, {"Ctrl+Alt+Shift+KeyE", "e", "Euro"}}, "", "");
