@@ -1,7 +1,7 @@
 // The soak benchmark: the built program (a demo build) on the demo panel, driven for a set time by a
 // stream's worth of use (demo/carga.hpp: the page's calls, cycles and probe; here the XTEST presses and
-// the stalled minutes), sampled every AGUANTE_MUESTRA_CADA_S seconds. Writes OUT/muestras.csv and
-// OUT/resumen.txt (least-squares growth per hour of every series, every failed, missing or late reply,
+// the stalled minutes), sampled every AGUANTE_MUESTRA_CADA_S seconds. Writes OUT/muestras.csv,
+// OUT/hilos_y_descriptores.csv (threads by name, descriptors by kind) and OUT/resumen.txt (least-squares growth per hour of every series, every failed, missing or late reply,
 // whether and when the program died) and prints the summary. Settings: the AGUANTE_* variables.
 // Usage: bench_aguante PROGRAM OUT
 // Exit status: 0 when the program lived through the run and answered everything, 1 otherwise.
@@ -220,6 +220,14 @@ int main(int argc, char** argv) {
   csv << "t_s,rss_programa_kib,pss_programa_kib,rss_web_kib,pss_web_kib,procesos_web,rss_red_kib,pss_red_kib,pss_otros_kib,"
          "pss_total_kib,descriptores,hilos,sesiones,llamada_ms,pulsacion_ms,enviadas,respondidas,fallidas,faltan,tardias,"
          "emitidas_eco,eventos_eco,pulsadas,llegadas,estancado,rss_llavero_kib,cpu_llavero_s\n";
+  // One row per sample, kind and name: the program's threads by name and descriptors by target.
+  std::ofstream censo(salida / "hilos_y_descriptores.csv");
+  censo << "t_s,clase,nombre,cuenta\n";
+  auto citado = [](const std::string& v) {
+    std::string c = "\"";
+    for (const char ch : v) c += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return c + "\"";
+  };
   auto muestrear = [&] {
     {
       std::lock_guard l(m_sonda);
@@ -256,6 +264,9 @@ int main(int argc, char** argv) {
         << num(c, "faltan") << ',' << num(c, "tardias") << ',' << num(c, "emitidas_eco") << ',' << num(c, "eventos_eco") << ','
         << f.pulsadas << ',' << f.llegadas << ',' << f.estancado << ',' << f.m.rss_llavero_kib << ',' << f.m.cpu_llavero_s
         << std::endl;
+    for (const auto& [nombre, n] : f.m.hilos_por_nombre) censo << f.t << ",hilo," << citado(nombre) << ',' << n << '\n';
+    for (const auto& [nombre, n] : f.m.descriptores_por_tipo) censo << f.t << ",descriptor," << citado(nombre) << ',' << n << '\n';
+    censo.flush();
     filas.push_back(std::move(f));
     // Saved reports pile up at a few a second; the program's name choice must not slow down for them.
     std::error_code ec;
