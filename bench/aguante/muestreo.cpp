@@ -189,6 +189,8 @@ Muestra muestrear(pid_t programa) {
   m.descriptores_por_tipo = descriptores_por_tipo(programa);
   m.sesiones = sesiones_del_llavero();
   medir_llavero(m);
+  m.memoria_disponible_kib = campo(leer("/proc/meminfo"), "MemAvailable");
+  std::istringstream(leer("/proc/loadavg")) >> m.carga_1min;
   return m;
 }
 
