@@ -1,7 +1,7 @@
 // The soak benchmark: the built program (a demo build) on the demo panel, driven for a set time by a
 // stream's worth of use (demo/carga.hpp: the page's calls, cycles and probe; here the XTEST presses and
-// the stalled minutes), sampled every AGUANTE_MUESTRA_CADA_S seconds. Writes OUT/muestras.csv and
-// OUT/resumen.txt (least-squares growth per hour of every series, every failed, missing or late reply,
+// the stalled minutes), sampled every AGUANTE_MUESTRA_CADA_S seconds. Writes OUT/muestras.csv,
+// OUT/hilos_y_descriptores.csv (threads by name, descriptors by kind) and OUT/resumen.txt (least-squares growth per hour of every series, every failed, missing or late reply,
 // whether and when the program died) and prints the summary. Settings: the AGUANTE_* variables.
 // Usage: bench_aguante PROGRAM OUT
 // Exit status: 0 when the program lived through the run and answered everything, 1 otherwise.
@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -219,7 +220,15 @@ int main(int argc, char** argv) {
   std::ofstream csv(salida / "muestras.csv");
   csv << "t_s,rss_programa_kib,pss_programa_kib,rss_web_kib,pss_web_kib,procesos_web,rss_red_kib,pss_red_kib,pss_otros_kib,"
          "pss_total_kib,descriptores,hilos,sesiones,llamada_ms,pulsacion_ms,enviadas,respondidas,fallidas,faltan,tardias,"
-         "emitidas_eco,eventos_eco,pulsadas,llegadas,estancado,rss_llavero_kib,cpu_llavero_s\n";
+         "emitidas_eco,eventos_eco,pulsadas,llegadas,estancado,rss_llavero_kib,cpu_llavero_s,memoria_disponible_kib,carga_1min\n";
+  // One row per sample, kind and name: the program's threads by name and descriptors by target.
+  std::ofstream censo(salida / "hilos_y_descriptores.csv");
+  censo << "t_s,clase,nombre,cuenta\n";
+  auto citado = [](const std::string& v) {
+    std::string c = "\"";
+    for (const char ch : v) c += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return c + "\"";
+  };
   auto muestrear = [&] {
     {
       std::lock_guard l(m_sonda);
@@ -255,7 +264,10 @@ int main(int argc, char** argv) {
         << f.pulsacion_ms << ',' << num(c, "enviadas") << ',' << num(c, "respondidas") << ',' << num(c, "fallidas") << ','
         << num(c, "faltan") << ',' << num(c, "tardias") << ',' << num(c, "emitidas_eco") << ',' << num(c, "eventos_eco") << ','
         << f.pulsadas << ',' << f.llegadas << ',' << f.estancado << ',' << f.m.rss_llavero_kib << ',' << f.m.cpu_llavero_s
-        << std::endl;
+        << ',' << f.m.memoria_disponible_kib << ',' << f.m.carga_1min << std::endl;
+    for (const auto& [nombre, n] : f.m.hilos_por_nombre) censo << f.t << ",hilo," << citado(nombre) << ',' << n << '\n';
+    for (const auto& [nombre, n] : f.m.descriptores_por_tipo) censo << f.t << ",descriptor," << citado(nombre) << ',' << n << '\n';
+    censo.flush();
     filas.push_back(std::move(f));
     // Saved reports pile up at a few a second; the program's name choice must not slow down for them.
     std::error_code ec;
@@ -351,6 +363,8 @@ int main(int argc, char** argv) {
       {"Secret Service sessions", serie([](const Fila& f) { return double(f.m.sesiones); })},
       {"keyring daemon RSS (MiB)", serie([](const Fila& f) { return f.m.rss_llavero_kib < 0 ? -1.0 : f.m.rss_llavero_kib / 1024.0; })},
       {"keyring daemon CPU time (s)", serie([](const Fila& f) { return f.m.cpu_llavero_s; })},
+      {"machine MemAvailable (MiB)", serie([](const Fila& f) { return f.m.memoria_disponible_kib < 0 ? -1.0 : f.m.memoria_disponible_kib / 1024.0; })},
+      {"machine load average", serie([](const Fila& f) { return f.m.carga_1min; })},
       {"call latency (ms)", serie([](const Fila& f) { return f.llamada_ms; })},
       {"press latency (ms)", serie([](const Fila& f) { return f.pulsacion_ms; })},
   };
@@ -360,6 +374,29 @@ int main(int argc, char** argv) {
     const auto recta = bench::ajustar(t, v);
     std::snprintf(linea, sizeof linea, "  %-26s %9.1f %9.1f %9.1f %9.1f   %+9.2f ± %.2f /h%s\n", nombre, recta.inicio, recta.fin,
                   recta.minimo, recta.maximo, recta.por_hora, recta.error,
+                  recta.puntos >= 3 && std::fabs(recta.por_hora) > 2 * recta.error ? "" : "  (within noise)");
+    r << linea;
+  }
+  // Which threads and descriptors make up a growth: every name whose count moved, by its own fit.
+  std::map<std::pair<std::string, std::string>, std::vector<double>> censos;
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    auto anotar = [&](const char* clase, const std::map<std::string, int>& cuentas) {
+      for (const auto& [nombre, n] : cuentas) {
+        auto& v = censos[{clase, nombre}];
+        v.resize(filas.size(), 0.0);
+        v[i] = n;
+      }
+    };
+    anotar("thread", filas[i].m.hilos_por_nombre);
+    anotar("descriptor", filas[i].m.descriptores_por_tipo);
+  }
+  r << "threads by name and descriptors by kind whose count changed: first, last, min, max, growth per hour\n";
+  for (auto& [clave, v] : censos) {
+    v.resize(filas.size(), 0.0);
+    const auto recta = bench::ajustar(t, v);
+    if (recta.minimo == recta.maximo) continue;
+    std::snprintf(linea, sizeof linea, "  %-10s %-40.40s %5.0f %5.0f %5.0f %5.0f   %+7.2f ± %.2f /h%s\n", clave.first.c_str(),
+                  clave.second.c_str(), recta.inicio, recta.fin, recta.minimo, recta.maximo, recta.por_hora, recta.error,
                   recta.puntos >= 3 && std::fabs(recta.por_hora) > 2 * recta.error ? "" : "  (within noise)");
     r << linea;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -99,6 +100,70 @@ void medir_llavero(Muestra& m) {
   m.rss_llavero_kib = campo(leer("/proc/" + std::to_string(pid) + "/status"), "VmRSS");
 }
 
+std::map<std::string, int> hilos_por_nombre(pid_t pid) {
+  std::map<std::string, int> n;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::string nombre = leer(e.path().string() + "/comm");
+    while (!nombre.empty() && nombre.back() == '\n') nombre.pop_back();
+    if (!nombre.empty()) ++n[nombre];
+  }
+  return n;
+}
+
+// Socket inode -> what it is, from the program's own network namespace tables.
+std::map<std::string, std::string> sockets_de(pid_t pid) {
+  static const char* const estados[] = {"?",         "ESTABLISHED", "SYN_SENT", "SYN_RECV",  "FIN_WAIT1", "FIN_WAIT2", "TIME_WAIT",
+                                        "CLOSE",     "CLOSE_WAIT",  "LAST_ACK", "LISTEN",    "CLOSING",   "NEW_SYN_RECV"};
+  std::map<std::string, std::string> s;
+  const std::string base = "/proc/" + std::to_string(pid) + "/net/";
+  for (const char* tabla : {"tcp", "tcp6", "udp", "udp6"}) {
+    std::istringstream lineas(leer(base + tabla));
+    std::string l;
+    std::getline(lineas, l);  // header
+    while (std::getline(lineas, l)) {
+      std::istringstream c(l);
+      std::string sl, local, remoto, estado, colas, tr, retr, uid, timeout, inodo;
+      if (!(c >> sl >> local >> remoto >> estado >> colas >> tr >> retr >> uid >> timeout >> inodo)) continue;
+      const unsigned e = std::stoul(estado, nullptr, 16);
+      const bool tcp = tabla[0] == 't';
+      s[inodo] = std::string("socket:") + (tcp ? "tcp" : "udp") + (tcp && e < std::size(estados) ? std::string(" ") + estados[e] : "");
+    }
+  }
+  std::istringstream lineas(leer(base + "unix"));
+  std::string l;
+  std::getline(lineas, l);
+  while (std::getline(lineas, l)) {
+    std::istringstream c(l);
+    std::string num, ref, proto, banderas, tipo, estado, inodo, ruta;
+    if (!(c >> num >> ref >> proto >> banderas >> tipo >> estado >> inodo)) continue;
+    c >> ruta;
+    s[inodo] = "socket:unix" + (ruta.empty() ? "" : " " + ruta);
+  }
+  return s;
+}
+
+std::map<std::string, int> descriptores_por_tipo(pid_t pid) {
+  std::map<std::string, int> n;
+  const auto sockets = sockets_de(pid);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const auto destino = std::filesystem::read_symlink(e.path(), ec);
+    if (ec) continue;
+    std::string d = destino.string();
+    if (d.starts_with("socket:[")) {
+      const auto it = sockets.find(d.substr(8, d.size() - 9));
+      d = it == sockets.end() ? "socket:other" : it->second;
+    } else if (d.starts_with("pipe:[")) {
+      d = "pipe";
+    } else if (d.starts_with("/memfd:")) {
+      d = "memfd:" + d.substr(7);
+    }
+    ++n[d];
+  }
+  return n;
+}
+
 }  // namespace
 
 Muestra muestrear(pid_t programa) {
@@ -120,8 +185,12 @@ Muestra muestrear(pid_t programa) {
   }
   m.descriptores = entradas("/proc/" + std::to_string(programa) + "/fd");
   m.hilos = static_cast<int>(campo(leer("/proc/" + std::to_string(programa) + "/status"), "Threads"));
+  m.hilos_por_nombre = hilos_por_nombre(programa);
+  m.descriptores_por_tipo = descriptores_por_tipo(programa);
   m.sesiones = sesiones_del_llavero();
   medir_llavero(m);
+  m.memoria_disponible_kib = campo(leer("/proc/meminfo"), "MemAvailable");
+  std::istringstream(leer("/proc/loadavg")) >> m.carga_1min;
   return m;
 }
 

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 
 namespace brevantix::bench {
@@ -22,6 +23,14 @@ struct Muestra {
   int sesiones = -1;                  // -1: the keyring daemon could not be asked
   long rss_llavero_kib = -1;          // the process owning org.freedesktop.secrets; -1: not found
   double cpu_llavero_s = -1;          // its user + system time since it started
+  // The shared machine's state: WebKit acts on the system's memory (it signals pressure at 95 % used),
+  // and a busy machine slows every process.
+  long memoria_disponible_kib = -1;   // MemAvailable
+  double carga_1min = -1;             // load average
+  // What the program's threads and descriptors are, counted: thread names (comm), and descriptor
+  // targets by kind ("socket:tcp ESTABLISHED", "socket:unix /path", "pipe", "anon_inode:[eventfd]",
+  // "memfd:name", a file by its path). Growth shows here by name, where the totals only say "more".
+  std::map<std::string, int> hilos_por_nombre, descriptores_por_tipo;
 };
 
 Muestra muestrear(pid_t programa);
